@@ -1,0 +1,418 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <signal.h>
+#include <string>
+#include <sys/resource.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "DocTestUtil.h"
+#include "common/TestEnv.h"
+#include "core/bridge/Bridge.h"
+#include "core/bridge/BridgeSet.h"
+#include "core/loads/LoadModel.h"
+#include "core/loads/LoadModelEnsemble.h"
+#include "core/reference/ReferenceCollection.h"
+#include "platform/base/CLocale.h"
+
+using namespace qeltest;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& p)
+{
+    std::ifstream is(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(is)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& p, const std::string& s)
+{
+    std::ofstream os(p, std::ios::binary | std::ios::trunc);
+    os.write(s.data(), static_cast<std::streamsize>(s.size()));
+}
+
+std::wstring W(const fs::path& p) { return Utf8ToWide(p.string()); }
+
+class CaseFileTest : public DocTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        DocTest::SetUp();
+        SetBinary(GetParam());
+        m_Dir = TempRoot() / ("case-" + std::to_string(++s_nCase));
+        fs::create_directories(m_Dir);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(m_Dir, ec);
+        DocTest::TearDown();
+    }
+    static void SetBinary(bool b)
+    {
+        g_pSettings->Edit([b](CSettings& s) { s.General.USEBINARYFILEFORMAT = b; });
+    }
+
+    // Two bridges, one bridge set, three load models of which the second sits in the
+    // list and in two ensembles, one model held only by an ensemble, and a reference
+    // collection over the set and the first ensemble.
+    void Fill(CQELDoc& doc)
+    {
+        doc.m_vBridge.push_back(std::make_shared<CBridge>(1, L"Single 20 m", BC_ONESPAN, 20.0));
+        doc.m_vBridge.push_back(std::make_shared<CBridge>(2, L"Three 40 m", BC_THREESPAN, 40.0));
+        doc.m_vBridgeSet.push_back(std::make_shared<CBridgeSet>(1, L"Set", BC_TWOSPAN, 10.0, 30.0, 10.0));
+        for (int i = 1; i <= 3; ++i) {
+            auto lm = std::make_shared<CLoadModel>(i, L"Truck " + std::to_wstring(i));
+            lm->AddPointLoad(50.0 * i, 0.0, 0.0);
+            lm->AddPointLoad(60.0, 3.5, 0.0);
+            doc.m_vLoadModel.push_back(lm);
+        }
+        auto onlyInEnsemble = std::make_shared<CLoadModel>(9, L"Lane only");
+        onlyInEnsemble->AddUDL(9.0);
+        auto e1 = std::make_shared<CLoadModelEnsemble>(1, L"E1");
+        e1->AddLoadModel(doc.m_vLoadModel[1]);
+        e1->AddLoadModel(onlyInEnsemble);
+        auto e2 = std::make_shared<CLoadModelEnsemble>(2, L"E2");
+        e2->AddLoadModel(doc.m_vLoadModel[1]);
+        doc.m_vLoadModelEnsemble = {e1, e2};
+        auto rc = std::make_shared<CReferenceCollection>(1, L"RC", true, 10, 0.5);
+        rc->m_vBS.push_back(doc.m_vBridgeSet[0]);
+        rc->m_vLME.push_back(e1);
+        doc.m_vRefCollection.push_back(rc);
+        doc.m_sCaseRef = L"Bridge 7 \u00e9t\u00e9";
+        doc.m_sCaseNotes = L"first line\r\nsecond line";
+    }
+
+    // What the user sees of the case, for comparing a case before and after.
+    static std::wstring Describe(const CQELDoc& doc)
+    {
+        std::wstring s = doc.m_sCaseRef + L"|" + doc.m_sCaseNotes + L"|";
+        for (const auto& p : doc.m_vBridge)
+            s += p->m_Description + L";";
+        for (const auto& p : doc.m_vBridgeSet)
+            s += p->m_Description + L";";
+        for (const auto& p : doc.m_vLoadModel)
+            s += p->m_Description + L";";
+        for (const auto& p : doc.m_vLoadModelEnsemble)
+            s += p->m_Description + L"(" + std::to_wstring(p->m_nLoadModels) + L");";
+        for (const auto& p : doc.m_vRefCollection)
+            s += p->m_Description + L";";
+        return s;
+    }
+
+    static int s_nCase;
+    fs::path m_Dir;
+};
+
+int CaseFileTest::s_nCase = 0;
+
+TEST_P(CaseFileTest, RoundTripKeepsTheCaseAndItsSharing)
+{
+    const fs::path path = m_Dir / "case.qel";
+    {
+        CQELDoc doc;
+        Fill(doc);
+        doc.SetModifiedFlag();
+        ASSERT_TRUE(doc.OnSaveDocument(W(path)));
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_EQ(doc.GetPathName(), W(path));
+        EXPECT_EQ(doc.m_nNextID[CQELDoc::NEXTID_LOADMODEL], 3);
+    }
+    m_Windows.m_vLog.clear();
+    m_Windows.m_vStatus.clear();
+
+    CQELDoc doc;
+    doc.m_nWindowCount = 4; // left from before: the open resets it
+    ASSERT_TRUE(doc.OnOpenDocument(W(path)));
+    EXPECT_TRUE(m_Windows.m_vErrors.empty());
+    EXPECT_THAT(m_Windows.m_vLog, ElementsAre(L"Opening: " + W(path)));
+    EXPECT_THAT(m_Windows.m_vStatus, ElementsAre(L"Opening...", L"Ready"));
+    EXPECT_EQ(m_Windows.m_Tree.Count("Populate"), 1);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.GetPathName(), W(path));
+    EXPECT_EQ(doc.m_nWindowCount, 0);
+
+    CQELDoc expected;
+    Fill(expected);
+    EXPECT_EQ(Describe(doc), Describe(expected));
+    EXPECT_EQ(doc.m_vBridge[1]->m_Config, BC_THREESPAN);
+    EXPECT_THAT(doc.m_vBridge[1]->m_vSpans, ElementsAre(30.0, 40.0, 30.0));
+    EXPECT_EQ(doc.m_vLoadModel[2]->m_vPL[0].magnitude, 150.0);
+    EXPECT_EQ(doc.m_vBridgeSet[0]->m_nBridge, 3); // 10, 20, 30 m
+
+    // One object again for every holder.
+    const auto& e1 = doc.m_vLoadModelEnsemble[0];
+    const auto& e2 = doc.m_vLoadModelEnsemble[1];
+    EXPECT_EQ(e1->GetLoadModel(0), doc.m_vLoadModel[1]);
+    EXPECT_EQ(e2->GetLoadModel(0), doc.m_vLoadModel[1]);
+    EXPECT_EQ(e1->GetLoadModel(1)->m_Description, L"Lane only");
+    EXPECT_EQ(doc.m_vRefCollection[0]->m_vBS[0], doc.m_vBridgeSet[0]);
+    EXPECT_EQ(doc.m_vRefCollection[0]->m_vLME[0], e1);
+
+    // Counters are the list sizes: 2 bridges, 1 set, 3 load models, 2 ensembles, 1 collection.
+    EXPECT_THAT(doc.m_nNextID, ElementsAre(1, 2, 3, 2, 1));
+
+    // Editing the shared model through the pane changes what both ensembles show.
+    m_Dialogs.loadModel = [](ScriptedPropSheetLM& s) {
+        s.m_pLoadModel->m_Description = L"Edited";
+        return DLG_IDOK;
+    };
+    doc.EditLoadModel(false, e2->GetLoadModel(0));
+    EXPECT_EQ(e1->GetLoadModel(0)->m_Description, L"Edited");
+    EXPECT_EQ(doc.m_vLoadModel[1]->m_Description, L"Edited");
+}
+
+TEST_P(CaseFileTest, EmptyCaseRoundTrip)
+{
+    const fs::path path = m_Dir / "empty.qel";
+    CQELDoc saved;
+    ASSERT_TRUE(saved.OnSaveDocument(W(path)));
+    CQELDoc doc;
+    doc.m_sCaseRef = L"not from the file";
+    ASSERT_TRUE(doc.OnOpenDocument(W(path)));
+    EXPECT_THAT(doc.m_nNextID, ElementsAre(0, 0, 0, 0, 0));
+    EXPECT_TRUE(doc.m_sCaseRef.empty());
+    EXPECT_TRUE(doc.m_sCaseNotes.empty());
+    EXPECT_TRUE(doc.m_vBridge.empty() && doc.m_vLoadModel.empty() && doc.m_vRefCollection.empty());
+}
+
+TEST_P(CaseFileTest, SavingLogsThePreviousNameAndCountersFollowTheLists)
+{
+    CQELDoc doc;
+    m_Dialogs.bridge = [](ScriptedBridgeDlg&) { return DLG_IDOK; };
+    for (int i = 0; i < 3; ++i)
+        doc.OnAddBridge();
+    doc.DeleteElement(doc.m_vBridge[0]);
+    doc.OnAddBridge(); // id 4: the counter was still 3
+    EXPECT_EQ(doc.m_vBridge.back()->m_ID, 4);
+
+    const fs::path first = m_Dir / "first.qel";
+    const fs::path second = m_Dir / "second.qel";
+    ASSERT_TRUE(doc.OnSaveDocument(W(first)));
+    ASSERT_TRUE(doc.OnSaveDocument(W(second)));
+    EXPECT_THAT(m_Windows.m_vLog, ElementsAre(L"Called delete on: 20 m single span", L"Saving: ",
+                                              L"Saving: " + W(first)));
+    EXPECT_THAT(m_Windows.m_vStatus, ElementsAre(L"Saving...", L"Ready", L"Saving...", L"Ready"));
+    EXPECT_EQ(doc.m_nNextID[CQELDoc::NEXTID_BRIDGE], 3);
+
+    CQELDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(W(second)));
+    EXPECT_EQ(reopened.m_nNextID[CQELDoc::NEXTID_BRIDGE], 3);
+    EXPECT_EQ(reopened.m_vBridge.back()->m_ID, 4);
+}
+
+TEST_P(CaseFileTest, ItemsInTheirOrderAndASharedModelStoredOnce)
+{
+    const fs::path path = m_Dir / "case.qel";
+    CQELDoc doc;
+    Fill(doc);
+    ASSERT_TRUE(doc.OnSaveDocument(W(path)));
+    const std::string bytes = ReadBytes(path);
+    if (GetParam()) {
+        EXPECT_THAT(bytes.substr(0, 40), HasSubstr("serialization::archive"));
+        return;
+    }
+    EXPECT_THAT(bytes, StartsWith("<?xml"));
+    EXPECT_THAT(bytes, HasSubstr("<!DOCTYPE boost_serialization>"));
+    EXPECT_THAT(bytes, HasSubstr("<QELConfig class_id=\"0\" tracking_level=\"0\" version=\"0\">"));
+    size_t at = 0;
+    for (const char* item : {"m_vBridge", "m_vBridgeSet", "m_vLoadModel", "m_vLoadModelEnsemble", "m_vRefCollection",
+                             "m_sCaseRef", "m_sCaseNotes"}) {
+        // The first tag of the item, with or without attributes.
+        const std::string tag = std::string("\n\t<") + item;
+        size_t next = bytes.find(tag, at);
+        while (next != std::string::npos && bytes[next + tag.size()] != ' ' && bytes[next + tag.size()] != '>')
+            next = bytes.find(tag, next + 1);
+        ASSERT_NE(next, std::string::npos) << item;
+        at = next;
+    }
+    // The model shared by the list and two ensembles, and the set and ensemble shared by
+    // the collection, are written in full once.
+    auto count = [&](const std::string& s) {
+        size_t n = 0;
+        for (size_t p = bytes.find(s); p != std::string::npos; p = bytes.find(s, p + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Truck 2"), 1u);
+    EXPECT_EQ(count(">Set<"), 1u);
+    EXPECT_EQ(count(">E1<"), 1u);
+}
+
+TEST_P(CaseFileTest, AFileOfTheOtherKindIsRefusedAndTheOpenCaseStays)
+{
+    const fs::path path = m_Dir / "other.qel";
+    {
+        CQELDoc doc;
+        Fill(doc);
+        ASSERT_TRUE(doc.OnSaveDocument(W(path)));
+    }
+    SetBinary(!GetParam());
+
+    CQELDoc doc;
+    Fill(doc);
+    const auto lm = doc.m_vLoadModel[0];
+    doc.m_nWindowCount = 2;
+    doc.SetPathName(L"/earlier.qel");
+    doc.SetModifiedFlag();
+    m_Windows.m_vStatus.clear();
+    EXPECT_FALSE(doc.OnOpenDocument(W(path)));
+    ASSERT_EQ(m_Windows.m_vErrors.size(), 1u);
+    EXPECT_THAT(m_Windows.m_vErrors[0], StartsWith(L"Problem loading file; file is not opened.\nBoost reports: "));
+    EXPECT_THAT(m_Windows.m_vErrors[0], HasSubstr(L"\nPossibly: ("));
+    EXPECT_THAT(m_Windows.m_vStatus, ElementsAre(L"Opening...", L"Ready"));
+    CQELDoc expected;
+    Fill(expected);
+    EXPECT_EQ(Describe(doc), Describe(expected));
+    EXPECT_EQ(doc.m_vLoadModel[0], lm);
+    EXPECT_EQ(doc.m_nWindowCount, 2);
+    EXPECT_EQ(doc.GetPathName(), L"/earlier.qel");
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(m_Windows.m_Tree.Count("Populate"), 0);
+}
+
+TEST_P(CaseFileTest, ATruncatedFileGivesTheArchiveErrorAndChangesNothing)
+{
+    const fs::path good = m_Dir / "good.qel";
+    {
+        CQELDoc doc;
+        Fill(doc);
+        ASSERT_TRUE(doc.OnSaveDocument(W(good)));
+    }
+    const std::string bytes = ReadBytes(good);
+    const fs::path cut = m_Dir / "cut.qel";
+    // Cut everywhere in the first bytes (the header), then at steps through the body.
+    std::vector<size_t> lengths;
+    for (size_t n = 0; n < 64 && n < bytes.size(); ++n)
+        lengths.push_back(n);
+    for (size_t n = 64; n < bytes.size(); n += 1 + bytes.size() / 200)
+        lengths.push_back(n);
+    // The last byte of the archive itself (XML may end in a newline, which counts for nothing).
+    lengths.push_back(GetParam() ? bytes.size() - 1 : bytes.rfind('>'));
+
+    CQELDoc doc;
+    doc.m_sCaseRef = L"open case";
+    doc.m_vBridge.push_back(std::make_shared<CBridge>(1, L"Mine", BC_ONESPAN, 10.0));
+    for (size_t n : lengths) {
+        SCOPED_TRACE(n);
+        WriteBytes(cut, bytes.substr(0, n));
+        m_Windows.m_vErrors.clear();
+        ASSERT_FALSE(doc.OnOpenDocument(W(cut)));
+        ASSERT_EQ(m_Windows.m_vErrors.size(), 1u);
+        EXPECT_THAT(m_Windows.m_vErrors[0], StartsWith(L"Problem loading file; file is not opened.\nBoost reports: "));
+        EXPECT_THAT(m_Windows.m_vErrors[0], HasSubstr(L"\nPossibly: ("));
+        ASSERT_EQ(doc.m_vBridge.size(), 1u);
+        EXPECT_EQ(doc.m_vBridge[0]->m_Description, L"Mine");
+        EXPECT_EQ(doc.m_sCaseRef, L"open case");
+        EXPECT_TRUE(doc.m_vLoadModel.empty());
+    }
+}
+
+TEST_P(CaseFileTest, GarbageAndAMissingFileAreReported)
+{
+    const fs::path junk = m_Dir / "junk.qel";
+    WriteBytes(junk, std::string("This is not a case file at all.\n") + std::string(200, '\x7f'));
+    CQELDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(W(junk)));
+    ASSERT_EQ(m_Windows.m_vErrors.size(), 1u);
+    EXPECT_THAT(m_Windows.m_vErrors[0], StartsWith(L"Problem loading file; file is not opened.\nBoost reports: "));
+
+    EXPECT_FALSE(doc.OnOpenDocument(W(m_Dir / "missing.qel")));
+    ASSERT_EQ(m_Windows.m_vErrors.size(), 2u);
+    EXPECT_THAT(m_Windows.m_vErrors[1], StartsWith(L"Problem loading file; file is not opened.\n"));
+}
+
+// Writes past this many bytes fail, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_OldSignal = ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_Old);
+        rlimit lim = m_Old;
+        lim.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_Old);
+        ::signal(SIGXFSZ, m_OldSignal);
+    }
+
+private:
+    rlimit m_Old{};
+    sighandler_t m_OldSignal;
+};
+
+TEST_P(CaseFileTest, AFailedSaveLeavesTheOldFileWhole)
+{
+    const fs::path path = m_Dir / "case.qel";
+    CQELDoc doc;
+    doc.m_sCaseRef = L"small";
+    ASSERT_TRUE(doc.OnSaveDocument(W(path)));
+    const std::string before = ReadBytes(path);
+
+    // The case grows far past the limit, the old file stays below it.
+    Fill(doc);
+    for (int i = 0; i < 200; ++i)
+        doc.m_vLoadModel.push_back(std::make_shared<CLoadModel>(10 + i, L"Another load model " + std::to_wstring(i)));
+    doc.SetModifiedFlag();
+    m_Windows.m_vLog.clear();
+    bool saved = true;
+    {
+        FileSizeLimit limit(before.size() + 512);
+        saved = doc.OnSaveDocument(W(m_Dir / "case.qel"));
+    }
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(m_Windows.m_vErrors.size(), 1u);
+    EXPECT_THAT(m_Windows.m_vErrors[0], StartsWith(L"Problem saving file: file is not saved.\n"));
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.GetPathName(), W(path));
+    EXPECT_EQ(doc.m_nNextID[CQELDoc::NEXTID_LOADMODEL], 0); // set only by a complete save
+    // No half-written file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_Dir), fs::directory_iterator()), 1);
+
+    // The old file still opens as the case it was.
+    CQELDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(W(path)));
+    EXPECT_EQ(reopened.m_sCaseRef, L"small");
+}
+
+TEST_P(CaseFileTest, SavingIntoAMissingFolderFailsCleanly)
+{
+    CQELDoc doc;
+    doc.SetModifiedFlag();
+    EXPECT_FALSE(doc.OnSaveDocument(W(m_Dir / "no such folder" / "case.qel")));
+    ASSERT_EQ(m_Windows.m_vErrors.size(), 1u);
+    EXPECT_THAT(m_Windows.m_vErrors[0], StartsWith(L"Problem saving file: file is not saved.\n"));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(doc.GetPathName().empty());
+}
+
+TEST_P(CaseFileTest, SavingOverAnOlderCaseReplacesItAndKeepsItsAccess)
+{
+    const fs::path path = m_Dir / "case.qel";
+    WriteBytes(path, "older");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    CQELDoc doc;
+    Fill(doc);
+    ASSERT_TRUE(doc.OnSaveDocument(W(path)));
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    CQELDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(W(path)));
+    EXPECT_EQ(reopened.m_vLoadModel.size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CaseFileTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Binary" : "Xml"; });
+
+}
