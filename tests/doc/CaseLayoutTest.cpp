@@ -1,0 +1,200 @@
+// Stored results of reference collections: files written by earlier versions of the
+// program open and show the same tables, and every result table of a case reopened from
+// a file of the current layout equals the one before saving.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "CaseFileTestUtil.h"
+#include "CaseTables.h"
+#include "DocTestUtil.h"
+#include "app/doc/CaseFile.h"
+#include "core/bridge/Bridge.h"
+#include "core/bridge/BridgeSet.h"
+#include "core/loads/LoadModel.h"
+#include "core/loads/LoadModelEnsemble.h"
+#include "core/reference/ReferenceCollection.h"
+
+using namespace qeltest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = QEL_FIXTURE_DIR;
+
+std::shared_ptr<CLoadModel> Truck(int id, const wchar_t* name, std::initializer_list<std::pair<double, double>> axles)
+{
+    auto lm = std::make_shared<CLoadModel>(id, name);
+    for (const auto& [w, s] : axles)
+        lm->AddPointLoad(w, s, 0.0);
+    return lm;
+}
+
+// One-, two- and three-span families against two reference ensembles of vehicles of
+// different lengths (their reaction histories differ in length), overstress on, compared
+// with a proposed vehicle; and a second collection without overstress, not compared.
+CaseContents MakeCollectionCase()
+{
+    CaseContents c;
+    c.m_vBridgeSet = {std::make_shared<CBridgeSet>(1, L"One span", BC_ONESPAN, 8.0, 12.0, 4.0),
+                      std::make_shared<CBridgeSet>(2, L"Two span", BC_TWOSPAN, 10.0, 10.0, 5.0),
+                      std::make_shared<CBridgeSet>(3, L"Three span", BC_THREESPAN, 12.0, 12.0, 4.0)};
+    auto t1 = Truck(1, L"Three axle", {{60.0, 0.0}, {120.0, 3.6}, {120.0, 1.2}});
+    t1->AddPartialUDL(9.0, 2.0, 6.0);
+    auto t2 = Truck(2, L"Two axle", {{50.0, 0.0}, {80.0, 3.0}});
+    auto t3 = Truck(3, L"Four axle", {{50.0, 0.0}, {90.0, 4.0}, {90.0, 1.2}, {90.0, 6.0}});
+    auto prop = Truck(4, L"Proposed five axle", {{60.0, 0.0}, {110.0, 3.2}, {110.0, 1.3}, {100.0, 5.0}, {100.0, 1.3}});
+    c.m_vLoadModel = {t1, t2, t3, prop};
+    auto e1 = std::make_shared<CLoadModelEnsemble>(1, L"Family A");
+    e1->AddLoadModel(t1);
+    e1->AddLoadModel(t2);
+    auto e2 = std::make_shared<CLoadModelEnsemble>(2, L"Family B");
+    e2->AddLoadModel(t3);
+    e2->AddLoadModel(t2);
+    c.m_vLoadModelEnsemble = {e1, e2};
+
+    auto rc1 = std::make_shared<CReferenceCollection>(1, L"Overstressed", true, 0, 2.0);
+    rc1->m_vBS = c.m_vBridgeSet;
+    rc1->m_vLME = {e1, e2};
+    rc1->m_bUseOverstress = true;
+    rc1->m_OverstressFactor = 1.4;
+    std::atomic<bool> run{true};
+    rc1->Calculate(&run, 6);
+    rc1->SetProposedLoadModel(prop);
+    rc1->CompareProposed(&run, 1.0, 6);
+
+    auto rc2 = std::make_shared<CReferenceCollection>(2, L"Live only", false, 5, 1.0);
+    rc2->m_vBS = {c.m_vBridgeSet[0]};
+    rc2->m_vLME = {e1};
+    rc2->Calculate(&run, 6);
+    c.m_vRefCollection = {rc1, rc2};
+    c.m_sCaseRef = L"Layout case";
+    return c;
+}
+
+class CaseLayoutTest : public DocTest {};
+
+// Run once, with the program whose files these are, to make the fixtures:
+//   qel_doc_tests --gtest_filter='*WriteLegacyFixtures' --gtest_also_run_disabled_tests
+TEST_F(CaseLayoutTest, DISABLED_WriteLegacyFixtures)
+{
+    const CaseContents c = MakeCollectionCase();
+    fs::create_directories(kFixtures);
+    SaveCaseFile(W(kFixtures / "legacy-collection.qel"), c, true);
+    SaveCaseFile(W(kFixtures / "legacy-collection-xml.qel"), c, false);
+    CaseContents loaded;
+    LoadCaseFile(W(kFixtures / "legacy-collection.qel"), loaded);
+    WriteBytes(kFixtures / "legacy-collection.tables.txt", CaseTables::Of(loaded));
+}
+
+// A file of the earlier layout, binary and XML, opens and shows the tables it showed in
+// the program that wrote it.
+TEST_F(CaseLayoutTest, AFileOfTheEarlierLayoutShowsItsTables)
+{
+    const std::string expected = ReadBytes(kFixtures / "legacy-collection.tables.txt");
+    ASSERT_FALSE(expected.empty());
+    for (const char* name : {"legacy-collection.qel", "legacy-collection-xml.qel"}) {
+        SCOPED_TRACE(name);
+        CaseContents loaded;
+        LoadCaseFile(W(kFixtures / name), loaded);
+        ASSERT_EQ(loaded.m_vRefCollection.size(), 2u);
+        EXPECT_EQ(loaded.m_vRefCollection[0]->m_nRefSet, 6);
+        EXPECT_TRUE(CaseTables::Of(loaded) == expected);
+    }
+}
+
+}
+
+namespace {
+
+// The legacy writer makes the very files the earlier program made: what the comparisons
+// and the older-file tests write stands for the files users have.
+TEST_F(CaseLayoutTest, TheLegacyWriterMakesTheEarlierProgramsFiles)
+{
+    for (bool bBinary : {true, false}) {
+        const fs::path path = kFixtures / (bBinary ? "legacy-collection.qel" : "legacy-collection-xml.qel");
+        SCOPED_TRACE(path.filename().string());
+        CaseContents loaded;
+        LoadCaseFile(W(path), loaded);
+        EXPECT_TRUE(MakeCaseFileData(loaded, bBinary, true) == ReadBytes(path));
+    }
+}
+
+}
+
+namespace {
+
+class CaseLayoutKinds : public CaseLayoutTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        CaseLayoutTest::SetUp();
+        m_Dir = MakeTestDir("layout");
+    }
+    void TearDown() override
+    {
+        RemoveTestDir(m_Dir);
+        CaseLayoutTest::TearDown();
+    }
+    CaseContents Reopened(const CaseContents& c, bool bLegacy = false)
+    {
+        const fs::path path = m_Dir / "case.qel";
+        SaveCaseFile(W(path), c, GetParam(), {}, bLegacy);
+        CaseContents back;
+        LoadCaseFile(W(path), back);
+        return back;
+    }
+    fs::path m_Dir;
+};
+
+// Every table of both collections, live, overstress, reference (made again from them)
+// and proposed, and the ratios of the stored proposed results, equal those before saving.
+TEST_P(CaseLayoutKinds, EveryTableOfAReopenedCollectionEqualsTheOneBeforeSaving)
+{
+    const CaseContents before = MakeCollectionCase();
+    CaseContents after = Reopened(before);
+    EXPECT_TRUE(CaseTables::Of(after) == CaseTables::Of(before));
+    // And again from the reopened case: nothing drifts.
+    EXPECT_TRUE(CaseTables::Of(Reopened(after)) == CaseTables::Of(before));
+}
+
+TEST_P(CaseLayoutKinds, AFileOfTheEarlierLayoutSavedAgainKeepsItsTables)
+{
+    const std::string expected = ReadBytes(kFixtures / "legacy-collection.tables.txt");
+    CaseContents legacy;
+    LoadCaseFile(W(kFixtures / (GetParam() ? "legacy-collection.qel" : "legacy-collection-xml.qel")), legacy);
+    EXPECT_TRUE(CaseTables::Of(Reopened(legacy)) == expected);
+}
+
+// What can be made again is not stored: the reference results of an overstressed set, and
+// the proposed results more than once for a bridge set; a reopened case shares them as
+// the calculated one did.
+TEST_P(CaseLayoutKinds, DerivedAndSharedResultsAreStoredOnce)
+{
+    const CaseContents before = MakeCollectionCase();
+    const CaseContents after = Reopened(before);
+    const auto& sets = after.m_vRefCollection[0]->m_vRefSet;
+    ASSERT_EQ(sets.size(), 6u);
+    for (size_t k = 0; k < 3; ++k) {
+        // Ensemble-major: set k and set k + 3 are one bridge set against two families.
+        EXPECT_EQ(sets[k]->m_vPropCritEnv, sets[k + 3]->m_vPropCritEnv);
+        EXPECT_TRUE(sets[k]->m_bRefCombined);
+    }
+    const auto& live = after.m_vRefCollection[1]->m_vRefSet[0];
+    EXPECT_EQ(live->m_vRefCritEnv, live->m_vLiveLoadCritEnv);
+
+    const std::string compact = MakeCaseFileData(before, GetParam());
+    const std::string legacy = MakeCaseFileData(before, GetParam(), true);
+    EXPECT_LT(compact.size() * 2, legacy.size());
+    if (!GetParam()) {
+        EXPECT_EQ(compact.find("<m_vRefCritEnv"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CaseLayoutKinds, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "binary" : "xml"); });
+
+}
