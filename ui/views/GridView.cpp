@@ -5,6 +5,9 @@
 #include "ui/views/ResultCell.h"
 #include "ui/views/ViewLayout.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 CGridView::CGridView()
     : CQELViewBase(VIEW_GRID),
       m_saSinglePosBMSF{L"x Beam (m)", L"Moment (kNm)", L"Shear (kN)"},
@@ -92,21 +95,24 @@ void CGridView::CreateGrid(unsigned nDataRows, unsigned nDataCols)
         m_pGrid->Create(client, this, GRID_CTRL_ID, 0x50810000);
     m_nGridRows = static_cast<unsigned>(m_nFixedRows) + nDataRows;
     m_nGridCols = static_cast<unsigned>(m_nFixedCols) + nDataCols;
-    m_pGrid->SetRowCount(static_cast<int>(m_nGridRows));
+    // The headings and the columns first; the data rows are then added without cells, each
+    // built by FillRow when it is first read.
+    m_pGrid->SetRowCount(m_nFixedRows);
     m_pGrid->SetColumnCount(static_cast<int>(m_nGridCols));
     m_pGrid->SetFixedRowCount(m_nFixedRows);
     m_pGrid->SetFixedColumnCount(m_nFixedCols);
+    m_pGrid->SetRowFiller(m_nFixedRows, [this](int row) { FillRow(row); });
+    m_pGrid->SetRowCount(static_cast<int>(m_nGridRows));
     m_pGrid->ExpandColumnsToFit(TRUE);
     m_pGrid->m_strPrintHeader = m_sTitle;
     m_pGrid->m_strPrintFooter = m_sHeader;
     RecalcLayout();
 }
 
-void CGridView::SetNumericCells()
+void CGridView::SetNumericCells(int row)
 {
-    for (unsigned row = static_cast<unsigned>(m_nFixedRows); row < m_nGridRows; ++row)
-        for (unsigned col = static_cast<unsigned>(m_nFixedCols); col < m_nGridCols; ++col)
-            SetResultCell(static_cast<int>(row), static_cast<int>(col));
+    for (unsigned col = static_cast<unsigned>(m_nFixedCols); col < m_nGridCols; ++col)
+        SetResultCell(row, static_cast<int>(col));
 }
 
 void CGridView::SetResultCell(int row, int col)
@@ -166,23 +172,160 @@ void CGridView::SetHeading(int col, const std::wstring& text)
         pCell->SetFormat(DT_CENTER);
 }
 
-void CGridView::StartTable(unsigned nDataRows, unsigned nDataCols, const Headings& headings)
+void CGridView::StartTable(unsigned nDataRows, unsigned nDataCols, const Headings& headings, RowFunction rows)
 {
+    m_Rows = std::move(rows);
     CreateGrid(nDataRows, nDataCols);
     for (unsigned col = static_cast<unsigned>(m_nFixedCols); col < m_nGridCols && col - 1 < headings.size(); ++col)
         SetHeading(static_cast<int>(col), headings[col - 1]);
-    for (unsigned row = static_cast<unsigned>(m_nFixedRows); row < m_nGridRows; ++row)
-        SetRowNumber(static_cast<int>(row));
-    SetNumericCells();
+    FinishRows();
 }
 
 void CGridView::StartPositionTable(const std::vector<std::size_t>& positions, unsigned nDataCols,
-                                   const Headings& headings)
+                                   const Headings& headings, RowFunction rows)
 {
-    StartTable(static_cast<unsigned>(positions.size()), nDataCols, headings);
-    for (std::size_t r = 0; r < positions.size(); ++r)
-        if (positions[r] != r)
-            m_pGrid->SetItemText(static_cast<int>(r) + 1, 0, std::to_wstring(positions[r] + 1).c_str());
+    StartTable(static_cast<unsigned>(positions.size()), nDataCols, headings,
+               [positions, rows = std::move(rows)](std::size_t r, CRowCells& cells) {
+                   if (positions[r] != r)
+                       cells.Heading(std::to_wstring(positions[r] + 1));
+                   rows(r, cells);
+               });
+}
+
+void CGridView::FinishRows()
+{
+    if (m_bBuildAllRows)
+        m_pGrid->BuildAllRows(); // every row is then measured
+    else
+        m_pGrid->SetSizingRows(SizingRows());
+}
+
+// --- Rows -------------------------------------------------------------------------------------
+
+// Writes a row's cells into the grid.
+class CGridView::CGridRowCells final : public CRowCells {
+public:
+    CGridRowCells(CGridView& view, int row) : m_View(view), m_nRow(row) {}
+    void Number(int col, double value, Quantity quantity) override { m_View.SetNumber(m_nRow, col, value, quantity); }
+    void NotAvailable(int col) override { m_View.SetNotAvailable(m_nRow, col); }
+    void Text(int col, const std::wstring& text) override { m_View.SetTextCell(m_nRow, col, text); }
+    void Heading(const std::wstring& text) override { m_View.m_pGrid->SetItemText(m_nRow, 0, text.c_str()); }
+
+private:
+    CGridView& m_View;
+    const int m_nRow;
+};
+
+void CGridView::FillRow(int row)
+{
+    SetRowNumber(row);
+    SetNumericCells(row);
+    if (!m_Rows || row < m_nFixedRows)
+        return;
+    CGridRowCells cells(*this, row);
+    m_Rows(static_cast<std::size_t>(row - m_nFixedRows), cells);
+}
+
+// Finds, over every row, the rows whose cells are the widest of their column: a number's
+// text is widest at the column's largest or smallest value (most digits, or a sign), a
+// text column's at one of its distinct texts.
+class CGridView::CWidestCells final : public CRowCells {
+public:
+    explicit CWidestCells(std::size_t nCols) : m_vColumns(nCols + 1) {}
+    void SetRow(std::size_t i) { m_nRow = i; }
+
+    void Number(int col, double value, Quantity) override
+    {
+        Column* c = At(col);
+        if (!c)
+            return;
+        if (!c->bNumber || value > c->max) {
+            c->max = value;
+            c->maxRow = m_nRow;
+        }
+        if (!c->bNumber || value < c->min) {
+            c->min = value;
+            c->minRow = m_nRow;
+        }
+        c->bNumber = true;
+    }
+    void NotAvailable(int col) override { Text(col, L"n/a"); }
+    void Text(int col, const std::wstring& text) override
+    {
+        if (Column* c = At(col))
+            Take(*c, text);
+    }
+    void Heading(const std::wstring& text) override { Take(m_vColumns[0], text); }
+
+    // Grid rows, first data row at firstRow.
+    std::vector<int> Rows(int firstRow) const
+    {
+        std::vector<int> rows;
+        auto add = [&](std::size_t i) { rows.push_back(firstRow + static_cast<int>(i)); };
+        for (const Column& c : m_vColumns) {
+            if (c.bNumber) {
+                add(c.maxRow);
+                add(c.minRow);
+            }
+            for (const auto& entry : c.texts)
+                add(entry.second);
+            if (c.nLongest > 0)
+                add(c.longestRow);
+        }
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        return rows;
+    }
+
+private:
+    // Past this many distinct texts a column keeps only its longest one.
+    static constexpr std::size_t kDistinctTexts = 32;
+
+    struct Column {
+        bool bNumber = false;
+        double max = 0.0;
+        double min = 0.0;
+        std::size_t maxRow = 0;
+        std::size_t minRow = 0;
+        std::unordered_map<std::wstring, std::size_t> texts;
+        std::size_t nLongest = 0;
+        std::size_t longestRow = 0;
+    };
+
+    Column* At(int col)
+    {
+        return col >= 0 && static_cast<std::size_t>(col) < m_vColumns.size()
+                   ? &m_vColumns[static_cast<std::size_t>(col)]
+                   : nullptr;
+    }
+    void Take(Column& c, const std::wstring& text)
+    {
+        if (c.texts.size() < kDistinctTexts)
+            c.texts.emplace(text, m_nRow);
+        if (text.size() > c.nLongest) {
+            c.nLongest = text.size();
+            c.longestRow = m_nRow;
+        }
+    }
+
+    std::vector<Column> m_vColumns;
+    std::size_t m_nRow = 0;
+};
+
+std::vector<int> CGridView::SizingRows() const
+{
+    const unsigned nRows = m_nGridRows - static_cast<unsigned>(m_nFixedRows);
+    if (!m_Rows || nRows == 0)
+        return {};
+    CWidestCells widest(m_nGridCols);
+    for (std::size_t i = 0; i < nRows; ++i) {
+        widest.SetRow(i);
+        m_Rows(i, widest);
+    }
+    std::vector<int> rows = widest.Rows(m_nFixedRows);
+    // The last row's number is the longest.
+    rows.push_back(static_cast<int>(m_nGridRows) - 1);
+    return rows;
 }
 
 void CGridView::SetRowNumber(int row)
@@ -212,14 +355,6 @@ void CGridView::SetNotAvailable(int row, int col)
 {
     if (auto* pCell = dynamic_cast<CResultCell*>(m_pGrid->GetCell(row, col)))
         pCell->SetNotAvailable();
-}
-
-void CGridView::SetEffect(int row, int col, const RatioLoadEffect& e, Quantity quantity)
-{
-    if (e.IsDefined())
-        SetNumber(row, col, e.ratio, quantity);
-    else
-        SetNotAvailable(row, col);
 }
 
 void CGridView::SetTextCell(int row, int col, const std::wstring& text)
