@@ -1,15 +1,19 @@
 #include "core/analysis/EnvelopeRunner.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 
 #include "core/analysis/AnalysisOptions.h"
 #include "core/analysis/FastEnvelopeMerger.h"
 #include "core/analysis/MovingLoadAnalysis.h"
 #include "core/analysis/ParallelRuns.h"
+#include "core/analysis/RunMemory.h"
+#include "core/bridge/Bridge.h"
 #include "core/envelopes/EnvelopeResults.h"
 #include "core/loads/LoadModel.h"
 #include "core/loads/LoadModelEnsemble.h"
+#include "platform/base/CLocale.h"
 
 
 CEnvelopeRunner::CEnvelopeRunner(std::shared_ptr<CBridge> pBridge, std::shared_ptr<CLoadModelEnsemble> pLME,
@@ -32,6 +36,13 @@ std::shared_ptr<CEnvelopeResults> CEnvelopeRunner::Run(const Stepping& stepping,
     const std::vector<std::shared_ptr<CLoadModel>> models =
         m_pLME ? m_pLME->m_vLoadModel : std::vector<std::shared_ptr<CLoadModel>>{};
     const size_t n = std::min(models.size(), static_cast<size_t>(m_nLoadModels > 0 ? m_nLoadModels : 0));
+    if (m_pBridge && n > 0) {
+        const std::vector<std::shared_ptr<CLoadModel>> run(models.begin(), models.begin() + std::ptrdiff_t(n));
+        if (const RunMemory need = EstimateEnsemble(*m_pBridge, run, stepping, m_Options, m_bKeepModelResults);
+            !WithinResultBound(need))
+            RefuseOversizedResults(need, "ensemble \"" + WideToUtf8(m_pLME->GetDescription()) + "\" on bridge \"" +
+                                             WideToUtf8(m_pBridge->GetDescription()) + "\"");
+    }
 
     if (!m_bKeepModelResults && m_Options.path == AnalysisPath::Fast) {
         // Only the merge is wanted: the runs are merged flat, as Augment would merge them.
@@ -40,7 +51,7 @@ std::shared_ptr<CEnvelopeResults> CEnvelopeRunner::Run(const Stepping& stepping,
             CMovingLoadAnalysis analysis(m_pBridge, models[i], m_Options);
             const CKeepUsedStepping keep(m_UsedStepping, analysis);
             analysis.AnalyseInto(merger, stepping, feedback);
-            m_nAnalyses += static_cast<int>(analysis.m_nSteps);
+            m_nAnalyses += static_cast<std::int64_t>(analysis.m_nSteps);
             feedback.Progress(1);
         }
         m_pResults = merger.TakeResults();
@@ -59,7 +70,7 @@ std::shared_ptr<CEnvelopeResults> CEnvelopeRunner::Run(const Stepping& stepping,
             m_vResults.push_back(r);
             m_pResults->Augment(*r);
         }
-        m_nAnalyses += static_cast<int>(analysis.m_nSteps);
+        m_nAnalyses += static_cast<std::int64_t>(analysis.m_nSteps);
         feedback.Progress(1);
     }
     return m_pResults;
@@ -73,7 +84,7 @@ std::shared_ptr<CEnvelopeResults> CEnvelopeRunner::RunParallel(const std::vector
 {
     struct Run : PieceRun {
         std::shared_ptr<CEnvelopeResults> results;
-        int nAnalyses = 0;
+        std::int64_t nAnalyses = 0;
     };
     std::vector<Run> runs(n);
     std::vector<std::vector<size_t>> tasks;
@@ -95,7 +106,7 @@ std::shared_ptr<CEnvelopeResults> CEnvelopeRunner::RunParallel(const std::vector
             CMovingLoadAnalysis analysis(m_pBridge, models[i], m_Options);
             const CKeepUsedStepping keep(run.used, analysis);
             run.results = analysis.Analyse(stepping, feedback);
-            run.nAnalyses = static_cast<int>(analysis.m_nSteps);
+            run.nAnalyses = static_cast<std::int64_t>(analysis.m_nSteps);
         });
 
     // As far as one thread would have come: up to the first run that did not finish.

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -27,14 +28,14 @@ public:
     // Whether Run keeps the result of each load model (GetResults); a caller that reads
     // only the merged result turns it off, which lets the fast path skip building them.
     void KeepModelResults(bool bKeep) { m_bKeepModelResults = bKeep; }
-    int GetNoAnalyses() const { return m_nAnalyses; }
+    std::int64_t GetNoAnalyses() const { return m_nAnalyses; }
 
     std::shared_ptr<CBridge> m_pBridge;
     std::shared_ptr<CLoadModelEnsemble> m_pLME;
     std::shared_ptr<CEnvelopeResults> m_pResults;
     std::vector<std::shared_ptr<CEnvelopeResults>> m_vResults; // only runs that analysed a position
     int m_nLoadModels = 0;
-    int m_nAnalyses = 0;
+    std::int64_t m_nAnalyses = 0; // summed over the models: past what 32 bits hold
     AnalysisOptions m_Options;
     Stepping m_UsedStepping;
 

@@ -326,7 +326,7 @@ std::shared_ptr<CEnvelopeResults> CFastEnvelopeBuilder::TakeResults()
     res->m_pBeam = m_pBridge->GetBeam();
     res->m_nReactions = static_cast<int>(m_nReactions);
     res->m_nBeamResults = static_cast<int>(m_nPositions);
-    res->m_nAnalyses = static_cast<int>(m_nPositions);
+    res->m_nAnalyses = static_cast<std::int64_t>(m_nPositions);
     res->m_pEnvBMD = std::make_shared<CEnvelope>(m_pBridge, LET_MOMENT);
     res->m_pEnvSFD = std::make_shared<CEnvelope>(m_pBridge, LET_SHEAR);
     makeStations(*res->m_pEnvBMD, m_bmMax, m_bmMin, LET_MOMENT);

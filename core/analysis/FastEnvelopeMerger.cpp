@@ -40,7 +40,7 @@ void CFastEnvelopeMerger::Merge(const CFastEnvelopeBuilder& run, std::shared_ptr
 {
     m_vModels.push_back(pCausing ? std::move(pCausing) : run.m_pLoadModel);
     const int model = static_cast<int>(m_vModels.size()) - 1;
-    m_nAnalyses += static_cast<int>(run.m_nPositions);
+    m_nAnalyses += static_cast<std::int64_t>(run.m_nPositions);
     const size_t nPos = run.m_nPositions;
     const size_t nR = run.m_nReactions;
 

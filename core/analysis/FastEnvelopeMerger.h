@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -50,7 +51,7 @@ private:
 
     std::shared_ptr<CBridge> m_pBridge;
     std::vector<std::shared_ptr<CLoadModel>> m_vModels;
-    int m_nAnalyses = 0;
+    std::int64_t m_nAnalyses = 0;
     std::vector<double> m_vX; // stations along the beam
     Side m_bmMax, m_bmMin, m_sfMax, m_sfMin;
     std::vector<double> m_vReactionX;

@@ -12,8 +12,10 @@
 #include "core/analysis/FastEnvelopeBuilder.h"
 #include "core/analysis/FastEnvelopeMerger.h"
 #include "core/analysis/PositionLoads.h"
+#include "core/analysis/RunMemory.h"
 #include "core/analysis/SinglePosAnalysis.h"
 #include "core/beam/Beam.h"
+#include "core/beam/BeamAnalysis.h"
 #include "core/beam/BeamResults.h"
 #include "core/bridge/Bridge.h"
 #include "core/envelopes/EnvelopeResults.h"
@@ -170,21 +172,44 @@ void CMovingLoadAnalysis::RefuseOversizedRun() const
         throw std::invalid_argument((std::isfinite(n) ? "The step gives " + Grouped(n) + " load positions on "
                                                       : "The step gives too many load positions on ") +
                                     bridge + "; the largest is " + Grouped(double(Bounds::MaxLoadPositions)));
-    // Each position keeps its largest and smallest reaction at every support.
-    const double bytes = n * (2.0 * double(std::max(m_pBeam->m_nRestraints, 0)) + 1.0) * sizeof(double);
-    if (!(bytes <= double(Bounds::MaxResultBytes)))
-        throw std::invalid_argument("The results of " + Grouped(n) + " load positions on " + bridge + " need " +
-                                    Grouped(std::ceil(bytes / 1048576.0)) + " MB; the largest is " +
-                                    Grouped(double(Bounds::MaxResultBytes) / 1048576.0) + " MB");
-    const double visits = n * double(m_pBeam->m_vL.size()) * (double(m_Options.nPointsPerSpan) + 3.0);
-    if (m_MostStationVisits > 0.0 && !(visits <= m_MostStationVisits))
-        throw std::invalid_argument(
-            "The step gives " + Grouped(n) + " load positions on " + bridge +
-            ", more than one load model's run can take while the window waits (" +
-            Grouped(std::floor(m_MostStationVisits /
-                               (double(m_pBeam->m_vL.size()) * (double(m_Options.nPointsPerSpan) + 3.0)))) +
-            "): choose a larger step, or run the load model in an ensemble, which "
-            "runs in the background and can be stopped");
+    const int k = m_Options.nPointsPerSpan;
+    const double grow = m_Options.path == AnalysisPath::Literal || m_bKeepBeamResults ? 2.0 : 1.0;
+    if (const RunMemory need{n, EnvelopeResultBytes(*m_pBeam, n, k) * grow + BuilderBytes(*m_pBeam, n, k)};
+        !WithinResultBound(need))
+        RefuseOversizedResults(need, "load model \"" + WideToUtf8(m_pLoadModel->GetDescription()) + "\" on " + bridge);
+    const double perPosition = StationVisitsPerPosition();
+    const double visits = n * perPosition;
+    if (m_MostStationVisits > 0.0 && !(visits <= m_MostStationVisits)) {
+        const CLoadModel& lm = *m_pLoadModel;
+        const double loads = double(lm.m_nPL) + double(lm.m_nUDL) + double(lm.m_nPUDL);
+        throw std::invalid_argument("The step gives " + Grouped(n) + " load positions of load model \"" +
+                                    WideToUtf8(lm.GetDescription()) + "\" (" + Grouped(loads) +
+                                    (loads == 1.0 ? " load" : " loads") + ") on " + bridge +
+                                    ", more than one load model's run can take while the window waits (" +
+                                    Grouped(std::floor(m_MostStationVisits / perPosition)) +
+                                    "): choose a larger step, or run the load model in an ensemble, which "
+                                    "runs in the background and can be stopped");
+    }
+}
+
+double CMovingLoadAnalysis::StationVisitsPerPosition() const
+{
+    // Every station of every span, and each load's piece on a span at that span's stations
+    // and in the search of each span for its pieces; a piece costs about a third of a
+    // station's share of the solve. A uniform load lies on every span, a partial one on
+    // as many as its length reaches.
+    const CLoadModel& lm = *m_pLoadModel;
+    const double spans = double(m_pBeam->m_vL.size());
+    const double stations = double(CBeamAnalysis::ClampPointsAlongBeam(m_Options.nPointsPerSpan)) + 3.0;
+    double cover = 0.0;
+    for (const CLoadModel::PartialUDLoad& l : lm.m_vPUDL)
+        cover = std::max(cover, std::fabs(l.cover));
+    double shortest = m_BeamLength;
+    for (double L : m_pBeam->m_vL)
+        shortest = std::min(shortest, L);
+    const double reach = shortest > 0.0 ? std::min(spans, std::floor(cover / shortest) + 2.0) : spans;
+    const double pieces = double(lm.m_nUDL) * spans + double(lm.m_nPL) + double(lm.m_nPUDL) * reach;
+    return spans * stations + (stations + spans) * pieces / 3.0;
 }
 
 std::shared_ptr<CEnvelopeResults> CMovingLoadAnalysis::Run(const CAnalysisFeedback& feedback)
@@ -245,10 +270,10 @@ void CMovingLoadAnalysis::Step(const CAnalysisFeedback& feedback, AnalyseAt&& an
 
 size_t CMovingLoadAnalysis::PositionBound() const
 {
-    // The positions counted by Prepare.
+    // Every position counted by Prepare, which passed the memory bound: the buffers never
+    // grow by copying, and what the run does not reach is never touched.
     const double n = m_MaxPositions;
-    constexpr double kMostReserved = 1 << 18; // beyond that the buffers grow as they go
-    return std::isfinite(n) && n > 0.0 ? static_cast<size_t>(std::min(n, kMostReserved)) : 1;
+    return std::isfinite(n) && n > 0.0 ? static_cast<size_t>(std::min(n, double(Bounds::MaxLoadPositions))) : 1;
 }
 
 double CMovingLoadAnalysis::NextEventDistance(double p) const

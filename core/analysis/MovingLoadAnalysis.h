@@ -57,9 +57,13 @@ public:
     // Keeps every position's beam results in the envelope results (for showing each position).
     void KeepBeamResults(bool bKeep) { m_bKeepBeamResults = bKeep; }
 
-    // Most (load positions x spans x stations per span) a run may take, 0 for no limit
-    // beyond the position and memory limits: a run that the window waits for sets it.
+    // Most work a run may take, counted in visits of a beam station (a load position's
+    // work is StationVisitsPerPosition), 0 for no limit beyond the position and memory
+    // limits: a run that the window waits for sets it.
     double m_MostStationVisits = 0.0;
+    // The stations of every span, and the model's loads as they land on the spans, in
+    // units of one station's share of a position's work.
+    double StationVisitsPerPosition() const;
 
     std::shared_ptr<CBridge> m_pBridge;
     std::shared_ptr<CBeam> m_pBeam;

@@ -11,12 +11,15 @@
 #include "core/analysis/FastEnvelopeMerger.h"
 #include "core/analysis/MovingLoadAnalysis.h"
 #include "core/analysis/ParallelRuns.h"
+#include "core/analysis/RunMemory.h"
 #include "core/beam/Beam.h"
 #include "core/bridge/Bridge.h"
 #include "core/bridge/BridgeSet.h"
 #include "core/envelopes/EnvelopeResults.h"
 #include "core/loads/LoadModel.h"
 #include "core/loads/LoadModelEnsemble.h"
+#include "core/bounds/Bounds.h"
+#include "platform/base/CLocale.h"
 
 namespace {
 
@@ -254,6 +257,20 @@ CMultiBridgeAnalysis::CMultiBridgeAnalysis(std::shared_ptr<CBridgeSet> pBridgeSe
 {
 }
 
+RunMemory CMultiBridgeAnalysis::Estimate(const Stepping& stepping, double copies) const
+{
+    if (!m_pBridgeSet || !m_pLME)
+        return {};
+    const size_t n = std::min(static_cast<size_t>(m_nBridges), m_pBridgeSet->m_vBridges.size());
+    const size_t nModels =
+        std::min(m_pLME->m_vLoadModel.size(), static_cast<size_t>(std::max(m_pLME->m_nLoadModels, 0)));
+    const std::vector<std::shared_ptr<CBridge>> bridges(m_pBridgeSet->m_vBridges.begin(),
+                                                        m_pBridgeSet->m_vBridges.begin() + std::ptrdiff_t(n));
+    const std::vector<std::shared_ptr<CLoadModel>> models(m_pLME->m_vLoadModel.begin(),
+                                                          m_pLME->m_vLoadModel.begin() + std::ptrdiff_t(nModels));
+    return EstimateBridgeRange(bridges, models, stepping, m_Options, copies);
+}
+
 std::vector<std::shared_ptr<CEnvelopeResults>> CMultiBridgeAnalysis::Run(const Stepping& stepping,
                                                                          const CAnalysisFeedback& feedback)
 {
@@ -264,6 +281,11 @@ std::vector<std::shared_ptr<CEnvelopeResults>> CMultiBridgeAnalysis::Run(const S
 
     // Only the bridges that exist: the set may have been regenerated since construction.
     const size_t n = std::min(static_cast<size_t>(m_nBridges), m_pBridgeSet->m_vBridges.size());
+    if (const RunMemory need = Estimate(stepping); !WithinResultBound(need))
+        RefuseOversizedResults(need, (m_pLoadModel ? "load model \"" + WideToUtf8(m_pLoadModel->GetDescription())
+                                                   : "ensemble \"" + WideToUtf8(m_pLME->GetDescription())) +
+                                         "\" on the " + WideToUtf8(BoundNumber(double(n))) + " bridges of set \"" +
+                                         WideToUtf8(m_pBridgeSet->GetDescription()) + "\"");
     if (m_Options.path == AnalysisPath::Fast) {
         // What is run is the ensemble as it stands now, whatever becomes of its list meanwhile.
         const size_t nModels =

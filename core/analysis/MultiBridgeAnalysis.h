@@ -5,6 +5,7 @@
 
 #include "core/analysis/AnalysisFeedback.h"
 #include "core/analysis/AnalysisOptions.h"
+#include "core/analysis/RunMemory.h"
 #include "core/analysis/Stepping.h"
 
 class CBridgeSet;
@@ -27,6 +28,9 @@ public:
     // moving-load analysis that derived it (the given one when none did).
     std::vector<std::shared_ptr<CEnvelopeResults>> Run(const Stepping& stepping, const CAnalysisFeedback& feedback);
     const Stepping& GetUsedStepping() const { return m_UsedStepping; }
+    // What Run keeps, every bridge and every model together (Run refuses a run past the
+    // bound); copies: how many times the caller keeps each bridge's results.
+    RunMemory Estimate(const Stepping& stepping, double copies = 1.0) const;
 
     std::shared_ptr<CBridgeSet> m_pBridgeSet;
     std::shared_ptr<CLoadModel> m_pLoadModel;

@@ -54,9 +54,13 @@ inline constexpr RealBound Step{0.001, 1000.0, L"m"};
 inline constexpr IntBound StepCount{1, 100000};
 // Most load positions one analysis of one bridge may run, whatever the step gives.
 inline constexpr std::int64_t MaxLoadPositions = 10'000'000;
-// Most memory the per-position results of one analysis of one bridge may take (bytes).
+// Most memory the results of one run may take (bytes), every bridge and every load model
+// of it together, counted before it starts: each envelope entry at its size and the
+// buffers the run builds them in. A fixed figure rather than a share of the machine's
+// memory, so that a case runs or is refused alike on every machine.
 inline constexpr std::int64_t MaxResultBytes = std::int64_t{1} << 30;
-// Most (positions x spans x stations per span) of a run the window waits for: about a
+// Most work of a run the window waits for, in beam-station visits (positions x spans x
+// stations per span, and each load at the stations of the spans it lands on): about a
 // second of the fast path on this generation of machines.
 inline constexpr double MostWindowStationVisits = 1e8;
 // Most cells a table of load positions shows: beyond it the table keeps every k-th

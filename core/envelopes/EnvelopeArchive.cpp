@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -31,6 +32,19 @@ void CheckLoadEffectType(std::int32_t t)
 // results' table of load models, which holds each model once.
 
 namespace envelope_archive {
+
+// The count of analyses as files hold it, in 32 bits: a larger count is written as the
+// largest they hold, so that the layout stays what every reader expects.
+template <class Archive>
+void SerializeAnalysisCount(Archive& ar, std::int64_t& n)
+{
+    std::int32_t stored = 0;
+    if constexpr (!Archive::is_loading::value)
+        stored = static_cast<std::int32_t>(std::clamp<std::int64_t>(n, INT32_MIN, INT32_MAX));
+    ar& boost::serialization::make_nvp("m_nAnalyses", stored);
+    if constexpr (Archive::is_loading::value)
+        n = stored;
+}
 
 using Side = std::vector<PointLoadEffect>;
 using Models = std::vector<std::shared_ptr<CLoadModel>>;
@@ -337,7 +351,7 @@ void SerializeCompact(Archive& ar, CEnvelopeResults& r)
     ar& make_nvp("m_pBridge", r.m_pBridge);
     ar& make_nvp("m_nBeamResults", r.m_nBeamResults);
     ar& make_nvp("m_nAugments", r.m_nAugments);
-    ar& make_nvp("m_nAnalyses", r.m_nAnalyses);
+    SerializeAnalysisCount(ar, r.m_nAnalyses);
 
     CShared shared;
     bool bEnvelopes = r.HasEnvelopes();
@@ -442,7 +456,7 @@ void CEnvelopeResults::serialize(Archive& ar, const unsigned int version)
         ar& make_nvp("m_vEnvReaction", m_vEnvReaction);
         ar& make_nvp("m_nBeamResults", m_nBeamResults);
         ar& make_nvp("m_nAugments", m_nAugments);
-        ar& make_nvp("m_nAnalyses", m_nAnalyses);
+        envelope_archive::SerializeAnalysisCount(ar, m_nAnalyses);
     }
     if (Archive::is_loading::value) {
         m_vBeamResults.clear();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -56,7 +57,9 @@ public:
     int m_nReactions = 0;
     int m_nAugments = 0;
     int m_nBeamResults = 0;
-    int m_nAnalyses = 0;
+    // Summed over models and runs: past what 32 bits hold. A file keeps 32 bits (the
+    // largest they hold when it is more).
+    std::int64_t m_nAnalyses = 0;
     std::vector<std::shared_ptr<CBeamResults>> m_vBeamResults;
     std::shared_ptr<CEnvelope> m_pEnvBMD;
     std::shared_ptr<CEnvelope> m_pEnvSFD;

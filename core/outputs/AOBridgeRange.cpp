@@ -15,7 +15,7 @@ CAOBridgeRange::CAOBridgeRange(std::shared_ptr<CCriticalValueEnsemble> pResults,
 
 std::wstring CAOBridgeRange::Describe() const
 {
-    int nAnalyses = 0;
+    std::int64_t nAnalyses = 0;
     if (const auto crit = GetResults<CCriticalValueEnsemble>())
         for (const auto& r : crit->m_vEnvResults)
             if (r)

@@ -5,7 +5,7 @@
 #include "core/loads/LoadModel.h"
 
 CAOMovingLoad::CAOMovingLoad(std::shared_ptr<CEnvelopeResults> pResults, std::shared_ptr<CBridge> pBridge,
-                             std::shared_ptr<CLoadModel> pLoadModel, int nAnalyses)
+                             std::shared_ptr<CLoadModel> pLoadModel, std::int64_t nAnalyses)
     : CAnalysisOutput(AO_MOVINGLOAD, nAnalyses)
 {
     m_Slot1.Set(std::move(pBridge));

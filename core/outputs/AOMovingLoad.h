@@ -9,7 +9,7 @@ class CLoadModel;
 class CAOMovingLoad : public CAnalysisOutput {
 public:
     CAOMovingLoad(std::shared_ptr<CEnvelopeResults> pResults, std::shared_ptr<CBridge> pBridge,
-                  std::shared_ptr<CLoadModel> pLoadModel, int nAnalyses);
+                  std::shared_ptr<CLoadModel> pLoadModel, std::int64_t nAnalyses);
 
     std::wstring Describe() const override;
 

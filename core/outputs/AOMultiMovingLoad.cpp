@@ -7,7 +7,7 @@
 CAOMultiMovingLoad::CAOMultiMovingLoad(std::shared_ptr<CEnvelopeResults> pResults,
                                        std::vector<std::shared_ptr<CEnvelopeResults>> vModelResults,
                                        std::shared_ptr<CBridge> pBridge, std::shared_ptr<CLoadModelEnsemble> pLME,
-                                       int nAnalyses)
+                                       std::int64_t nAnalyses)
     : CAnalysisOutput(AO_MULTIMOVINGLOAD, nAnalyses), m_vModelResults(std::move(vModelResults))
 {
     m_Slot1.Set(std::move(pBridge));

@@ -13,7 +13,7 @@ class CAOMultiMovingLoad : public CAnalysisOutput {
 public:
     CAOMultiMovingLoad(std::shared_ptr<CEnvelopeResults> pResults,
                        std::vector<std::shared_ptr<CEnvelopeResults>> vModelResults, std::shared_ptr<CBridge> pBridge,
-                       std::shared_ptr<CLoadModelEnsemble> pLME, int nAnalyses);
+                       std::shared_ptr<CLoadModelEnsemble> pLME, std::int64_t nAnalyses);
 
     std::wstring Describe() const override;
 

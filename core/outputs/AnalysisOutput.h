@@ -47,13 +47,13 @@ public:
     }
 
     AnalysisOutputType m_Type;
-    std::int32_t m_nAnalyses = 0;
+    std::int64_t m_nAnalyses = 0;
     std::wstring m_Separator = L" | ";
     double m_PointX = 0.0;
     double m_PointY = 0.0;
 
 protected:
-    CAnalysisOutput(AnalysisOutputType type, std::int32_t nAnalyses) : m_Type(type), m_nAnalyses(nAnalyses) {}
+    CAnalysisOutput(AnalysisOutputType type, std::int64_t nAnalyses) : m_Type(type), m_nAnalyses(nAnalyses) {}
 
     class CSlot {
     public:

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/analysis/MultiBridgeAnalysis.h"
+#include "core/analysis/RunMemory.h"
 #include "core/bounds/Subscript.h"
 #include "core/bridge/BridgeSet.h"
 #include "core/critical/CriticalRatioEnsemble.h"
@@ -11,6 +12,7 @@
 #include "core/loads/LoadModel.h"
 #include "core/loads/LoadModelEnsemble.h"
 #include "core/reference/ReferenceSet.h"
+#include "platform/base/CLocale.h"
 
 namespace {
 
@@ -35,6 +37,12 @@ bool SameLME(const std::shared_ptr<CLoadModelEnsemble>& a, const std::shared_ptr
 }
 
 } // namespace
+
+void CReferenceCollection::RefuseOversized(const RunMemory& need) const
+{
+    if (!WithinResultBound(need))
+        RefuseOversizedResults(need, "reference collection \"" + WideToUtf8(GetDescription()) + "\"");
+}
 
 CReferenceCollection::CReferenceCollection()
     : CReferenceCollection(0, L"Ref Collection", Stepping{.bByStep = false, .step = 1.0, .nSteps = 0})
@@ -81,6 +89,13 @@ bool CReferenceCollection::Calculate(const CAnalysisFeedback& feedback, const An
 {
     if (m_vBS.empty() || m_vLME.empty())
         return false;
+    // Every reference set is kept: the live load's envelopes of every bridge, and with
+    // the overstress lane load its envelopes and the combination as well.
+    RunMemory need;
+    for (const auto& lme : m_vLME)
+        for (const auto& bs : m_vBS)
+            need += CMultiBridgeAnalysis(bs, lme, options).Estimate(GetStepping(), m_bUseOverstress ? 2.0 : 1.0);
+    RefuseOversized(need);
     m_vRefSet.clear();
     m_nRefSet = 0;
     for (const auto& lme : m_vLME) {
@@ -122,6 +137,16 @@ bool CReferenceCollection::CompareProposed(const CAnalysisFeedback& feedback, do
     // run it once per set and share it between the reference sets of that bridge set.
     std::vector<std::pair<std::shared_ptr<CBridgeSet>, CReferenceSet::EnvVector>> runs;
     const size_t n = std::min(static_cast<size_t>(m_nRefSet > 0 ? m_nRefSet : 0), m_vRefSet.size());
+    RunMemory need;
+    std::vector<std::shared_ptr<CBridgeSet>> counted;
+    for (size_t i = 0; i < n; ++i) {
+        const std::shared_ptr<CBridgeSet> bs = m_vRefSet[i] ? m_vRefSet[i]->GetBridgeSet() : nullptr;
+        if (bs && std::find(counted.begin(), counted.end(), bs) == counted.end()) {
+            counted.push_back(bs);
+            need += CMultiBridgeAnalysis(bs, m_pPropLME, options).Estimate(GetStepping());
+        }
+    }
+    RefuseOversized(need);
     for (size_t i = 0; i < n && feedback.KeepRunning(); ++i) {
         CReferenceSet& rs = *m_vRefSet[i];
         const std::shared_ptr<CBridgeSet> bs = rs.GetBridgeSet();

@@ -11,6 +11,7 @@
 #include "core/analysis/Stepping.h"
 
 class CBridgeSet;
+struct RunMemory;
 class CLoadModel;
 class CLoadModelEnsemble;
 class CReferenceSet;
@@ -33,6 +34,8 @@ public:
     void ClearResults();
     // False (nothing changed) without a bridge set or an ensemble. Reference set k belongs
     // to ensemble k / (number of bridge sets) and bridge set k % (number of bridge sets).
+    // Both runs refuse, before they start, one whose results would pass the memory bound,
+    // every bridge set and ensemble counted together.
     bool Calculate(const CAnalysisFeedback& feedback, const AnalysisOptions& options);
 
     // The model goes into a fresh "Proposed" ensemble of the collection's own.
@@ -79,5 +82,7 @@ public:
     double m_Multiplier = 1.0;
 
 private:
+    void RefuseOversized(const RunMemory& need) const;
+
     QEL_DECLARE_SERIALIZE;
 };

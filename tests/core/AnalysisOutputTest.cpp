@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,12 @@ TEST(AnalysisOutput, BridgeRangeCountsTheAnalysesBehindItsCriticalValues)
     EXPECT_EQ(range.Describe(), L"Bridge set: Short spans | Load model: Truck | No. analyses: 34");
     EXPECT_EQ(range.GetResults<CCriticalValueEnsemble>(), crit);
     EXPECT_EQ(range.GetReferenceSet<CElement>(), lm);
+
+    // Summed over many bridges the count passes what 32 bits hold.
+    for (auto& r : res)
+        r->m_nAnalyses = std::int64_t{3} << 30;
+    CAOBridgeRange big(std::make_shared<CCriticalValueEnsemble>(res, set), set, lm);
+    EXPECT_EQ(big.Describe(), L"Bridge set: Short spans | Load model: Truck | No. analyses: 6442450944");
 }
 
 TEST(AnalysisOutput, DescriptionsOfTheReferenceKinds)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -360,6 +363,33 @@ TEST_P(EnvelopeResultsArchive, RoundTripRebuildsCriticalPairsAndSharesLoadModels
     EXPECT_EQ(back->GetEnvReaction(0)->m_vMax[0].pLM, back->GetEnvBMD()->m_vMax[1].pLM);
     EXPECT_EQ(back->GetEnvReaction(1)->GetBridge(), back->GetBridge());
     EXPECT_FALSE(back->GetEnvSFD()->m_vMin[0].pLM); // zero entries stay without load model
+}
+
+// Counts summed over many models and bridges pass 32 bits in memory; a file keeps the
+// 32-bit field it always had, in both layouts, so older readers read it as before.
+TEST_P(EnvelopeResultsArchive, CountsPastThirtyTwoBitsKeepTheFileLayout)
+{
+    auto a = Run(lmA, {1, 4, 2});
+    auto b = Run(lmB, {5});
+    a->m_nAnalyses = std::int64_t{1} << 31; // one past the largest 32-bit count
+    a->Augment(*b);
+    EXPECT_EQ(a->m_nAnalyses, (std::int64_t{1} << 31) + 1);
+    for (CaseLayout layout : {CaseLayout::Current, CaseLayout::Legacy}) {
+        SCOPED_TRACE(layout == CaseLayout::Current ? "current layout" : "earlier layout");
+        auto small = std::make_shared<CEnvelopeResults>(*a);
+        small->m_nAnalyses = 1234567; // as many digits as the largest, for the XML file's length
+        const std::string big = qeltest::SaveTo(GetParam(), "item", a, layout);
+        const std::string fits = qeltest::SaveTo(GetParam(), "item", small, layout);
+        if (GetParam() == Kind::Binary) {
+            EXPECT_EQ(big.size(), fits.size());
+        }
+        std::shared_ptr<CEnvelopeResults> back;
+        qeltest::LoadFrom(GetParam(), big, "item", back);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->m_nAnalyses, std::numeric_limits<std::int32_t>::max());
+        qeltest::LoadFrom(GetParam(), fits, "item", back);
+        EXPECT_EQ(back->m_nAnalyses, 1234567);
+    }
 }
 
 TEST_P(EnvelopeResultsArchive, EnvelopeRoundTripRestoresEveryField)
