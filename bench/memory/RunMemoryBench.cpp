@@ -207,8 +207,8 @@ std::vector<Case> Cases()
         auto set = std::make_shared<CBridgeSet>(1, L"Two spans 10:2:100 m", BC_TWOSPAN, 10.0, 100.0, 2.0);
         auto lme = Ensemble({FiveAxle(), ThreeAxle()});
         RunMemory est = CMultiBridgeAnalysis(set, lme, Options()).Estimate(ByStep(step), 2.0);
-        cases.push_back({"ref. collection", "46 bridges, 2 models, overstress, step " + std::to_string(step).substr(0, 4),
-                         est, [=] {
+        cases.push_back({"ref. collection",
+                         "46 bridges, 2 models, overstress, step " + std::to_string(step).substr(0, 4), est, [=] {
                              CReferenceCollection coll(1, L"Bench", ByStep(step));
                              coll.m_vLME = {lme};
                              coll.m_vBS = {set};

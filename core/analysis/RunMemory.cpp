@@ -128,8 +128,7 @@ RunMemory EstimateMovingLoad(const CBridge& bridge, const CLoadModel& lm, const 
     const double n = CountRunPositions(bridge, lm, stepping);
     const int k = options.nPointsPerSpan;
     // The literal path grows the reaction envelopes as it goes: up to twice their size.
-    const double results =
-        EnvelopeResultBytes(*beam, n, k) * (options.path == AnalysisPath::Literal ? 2.0 : 1.0);
+    const double results = EnvelopeResultBytes(*beam, n, k) * (options.path == AnalysisPath::Literal ? 2.0 : 1.0);
     return {n, results + BuilderBytes(*beam, n, k)};
 }
 

@@ -75,7 +75,7 @@ TEST(RunMemory, CountCoversWhatTheResultsHold)
     auto naasra = Axles({0.0, -1.2});
     naasra->m_bAdjustToBridge = true;
     naasra->m_lmBridge = BR_NAASRA_PL; // adds an axle a span ahead on two spans
-    naasra->m_bAppliesR = false;        // (only to a model that does not count for reactions)
+    naasra->m_bAppliesR = false;       // (only to a model that does not count for reactions)
     struct Case {
         const char* what;
         std::shared_ptr<CBridge> bridge;
@@ -125,8 +125,7 @@ TEST(RunMemory, RunsTogetherPastTheBoundAreRefusedBeforeTheyStart)
     qeltest::RecordingFeedback feedback;
     CEnvelopeRunner runner(bridge, lme, options);
     const std::string ensemble = Refusal([&] { runner.Run(ByStep(0.01), feedback); });
-    EXPECT_NE(ensemble.find("The results of ensemble \"Pair\" on bridge \"Six long spans\" (1,400,"),
-              std::string::npos)
+    EXPECT_NE(ensemble.find("The results of ensemble \"Pair\" on bridge \"Six long spans\" (1,400,"), std::string::npos)
         << ensemble;
     EXPECT_NE(ensemble.find(bound), std::string::npos) << ensemble;
     EXPECT_EQ(feedback.ProgressCount(), 0); // no model was run
@@ -167,8 +166,7 @@ TEST(RunMemory, RunsTogetherPastTheBoundAreRefusedBeforeTheyStart)
     coll.m_vBS = {half};
     coll.m_bUseOverstress = true;
     const std::string collection = Refusal([&] { coll.Calculate(CAnalysisFeedback::None(), options); });
-    EXPECT_NE(collection.find("The results of reference collection \"Collection\""), std::string::npos)
-        << collection;
+    EXPECT_NE(collection.find("The results of reference collection \"Collection\""), std::string::npos) << collection;
     EXPECT_NE(collection.find(bound), std::string::npos) << collection;
     EXPECT_FALSE(coll.m_bIsCalculated);
     EXPECT_TRUE(coll.GetRefSets().empty());
