@@ -31,18 +31,19 @@ double Stations(const CBeam& beam, int nPointsPerSpan)
     return double(beam.m_vL.size()) * (double(CBeamAnalysis::ClampPointsAlongBeam(nPointsPerSpan)) + 3.0);
 }
 
-// The NAASRA rule's copy of the first axle, at most a span ahead of it.
-bool AddsAxle(const CLoadModel& lm, const CBridge& bridge)
-{
-    const bool rule = lm.m_lmBridge == BR_NAASRA_PL || lm.m_lmBridge == BR_NAASRA_PL_A36_DLA ||
-                      lm.m_lmBridge == BR_NAASRA_PL_ABDC_DLA;
-    return lm.m_bAdjustToBridge && rule && !lm.m_bAppliesR &&
-           (bridge.m_Config == BC_TWOSPAN || bridge.m_Config == BC_THREESPAN);
-}
+// What the count of a model's positions needs of it, read once for all the bridges.
+struct ModelShape {
+    bool moving = true;
+    double length = 0.0; // front to rear, as the model's update measures it
+    double axles = 0.0;
+    double partials = 0.0;
+    bool addsAxle = false; // the NAASRA rule's copy of the first axle, at most a span ahead
+};
 
-// Front to rear of the model, as its update measures it.
-double ModelLength(const CLoadModel& lm)
+ModelShape ShapeOf(const CLoadModel& lm)
 {
+    ModelShape shape;
+    shape.moving = lm.m_bIsMoving && !(lm.m_vPL.empty() && lm.m_vPUDL.empty() && !lm.m_vUDL.empty());
     double front = 0.0, rear = 0.0;
     for (const CLoadModel::PointLoad& l : lm.m_vPL) {
         front = std::max(front, l.location);
@@ -53,7 +54,34 @@ double ModelLength(const CLoadModel& lm)
         rear = std::min({rear, l.location, end});
         front = std::max({front, l.location, end});
     }
-    return front - rear;
+    shape.length = front - rear;
+    shape.axles = double(lm.m_vPL.size());
+    shape.partials = double(lm.m_vPUDL.size());
+    const bool rule = lm.m_lmBridge == BR_NAASRA_PL || lm.m_lmBridge == BR_NAASRA_PL_A36_DLA ||
+                      lm.m_lmBridge == BR_NAASRA_PL_ABDC_DLA;
+    shape.addsAxle = lm.m_bAdjustToBridge && rule && !lm.m_bAppliesR;
+    return shape;
+}
+
+double CountPositions(const CBridge& bridge, const ModelShape& shape, const Stepping& stepping)
+{
+    const std::shared_ptr<CBeam> beam = bridge.GetBeam();
+    if (!beam)
+        return 0.0;
+    if (!shape.moving)
+        return 1.0;
+    double length = shape.length;
+    double axles = shape.axles;
+    if (shape.addsAxle && (bridge.m_Config == BC_TWOSPAN || bridge.m_Config == BC_THREESPAN)) {
+        length += std::fabs(bridge.m_SpanLength);
+        axles += 1.0;
+    }
+    const double step = stepping.bByStep ? stepping.step : beam->m_Length / double(std::max(stepping.nSteps, 1));
+    if (!(std::isfinite(step) && step > 0.0))
+        return 0.0; // the run itself refuses the step
+    const double full = std::ceil((length + beam->m_Length + 2.0 * step) / step) + 1.0;
+    const double stops = (axles + 2.0 * shape.partials) * 2.0 * double(beam->m_vL.size());
+    return full + stops;
 }
 
 // Entries of one bridge's results: two per station for moment and shear, two per position
@@ -75,24 +103,7 @@ double ModelBytes(const CLoadModel& lm)
 
 double CountRunPositions(const CBridge& bridge, const CLoadModel& lm, const Stepping& stepping)
 {
-    const std::shared_ptr<CBeam> beam = bridge.GetBeam();
-    if (!beam)
-        return 0.0;
-    const bool moving = lm.m_bIsMoving && !(lm.m_vPL.empty() && lm.m_vPUDL.empty() && !lm.m_vUDL.empty());
-    if (!moving)
-        return 1.0;
-    double length = ModelLength(lm);
-    double axles = double(lm.m_vPL.size());
-    if (AddsAxle(lm, bridge)) {
-        length += std::fabs(bridge.m_SpanLength);
-        axles += 1.0;
-    }
-    const double step = stepping.bByStep ? stepping.step : beam->m_Length / double(std::max(stepping.nSteps, 1));
-    if (!(std::isfinite(step) && step > 0.0))
-        return 0.0; // the run itself refuses the step
-    const double full = std::ceil((length + beam->m_Length + 2.0 * step) / step) + 1.0;
-    const double stops = (axles + 2.0 * double(lm.m_vPUDL.size())) * 2.0 * double(beam->m_vL.size());
-    return full + stops;
+    return CountPositions(bridge, ShapeOf(lm), stepping);
 }
 
 double EnvelopeResultBytes(const CBeam& beam, double positions, int nPointsPerSpan)
@@ -166,6 +177,11 @@ RunMemory EstimateBridgeRange(const std::vector<std::shared_ptr<CBridge>>& bridg
 {
     const int k = options.nPointsPerSpan;
     RunMemory run;
+    std::vector<ModelShape> shapes;
+    shapes.reserve(models.size());
+    for (const std::shared_ptr<CLoadModel>& lm : models)
+        if (lm)
+            shapes.push_back(ShapeOf(*lm));
     std::vector<double> workspace; // of each bridge's run
     workspace.reserve(bridges.size());
     for (const std::shared_ptr<CBridge>& bridge : bridges) {
@@ -173,10 +189,8 @@ RunMemory EstimateBridgeRange(const std::vector<std::shared_ptr<CBridge>>& bridg
         if (!beam)
             continue;
         double longest = 0.0;
-        for (const std::shared_ptr<CLoadModel>& lm : models) {
-            if (!lm)
-                continue;
-            const double n = CountRunPositions(*bridge, *lm, stepping);
+        for (const ModelShape& shape : shapes) {
+            const double n = CountPositions(*bridge, shape, stepping);
             run.positions += n;
             longest = std::max(longest, n);
         }
