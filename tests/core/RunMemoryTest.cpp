@@ -170,6 +170,22 @@ TEST(RunMemory, RunsTogetherPastTheBoundAreRefusedBeforeTheyStart)
     EXPECT_NE(collection.find(bound), std::string::npos) << collection;
     EXPECT_FALSE(coll.m_bIsCalculated);
     EXPECT_TRUE(coll.GetRefSets().empty());
+
+    // The comparison counts the proposed model over every bridge of the collection's sets:
+    // ten bridges of 2 x 10 to 2 x 100 m, axles 1,000 m apart at 0.0005 m, 2,200,000
+    // positions each (630 MB), 22,000,000 in all. The reference results stay.
+    auto ten = std::make_shared<CBridgeSet>(1, L"Ten", BC_TWOSPAN, 10.0, 100.0, 10.0);
+    CReferenceCollection small(1, L"Small", ByStep(0.5));
+    small.m_vLME = {trucks};
+    small.m_vBS = {ten};
+    ASSERT_TRUE(small.Calculate(CAnalysisFeedback::None(), options));
+    small.SetProposedLoadModel(a);
+    small.SetStepping(ByStep(0.0005));
+    const std::string compare = Refusal([&] { small.CompareProposed(CAnalysisFeedback::None(), 1.0, options); });
+    EXPECT_NE(compare.find("The results of reference collection \"Small\" (22,"), std::string::npos) << compare;
+    EXPECT_NE(compare.find(bound), std::string::npos) << compare;
+    EXPECT_EQ(small.GetRefSets().size(), 1u);
+    EXPECT_FALSE(small.m_bIsCompared);
 }
 
 // The window waits for one load model's run: its work counts the loads as well as the
