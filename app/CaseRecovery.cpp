@@ -64,8 +64,7 @@ bool CCaseRecovery::SaveNow(const QString& sTitle)
     if (!pDoc->SaveRecoveryCopy(m_sCaseFile.toStdWString(), sError))
         return false;
     QSaveFile note(m_sNoteFile);
-    const QByteArray text =
-        (QString::fromStdWString(pDoc->GetPathName()) + u'\n' + sTitle + u'\n').toUtf8();
+    const QByteArray text = (QString::fromStdWString(pDoc->GetPathName()) + u'\n' + sTitle + u'\n').toUtf8();
     if (!note.open(QIODevice::WriteOnly) || note.write(text) != text.size() || !note.commit()) {
         QFile::remove(m_sCaseFile);
         return false;

@@ -16,10 +16,10 @@ class CCaseRecovery : public QObject {
 public:
     // What a recovery file holds a copy of.
     struct Orphan {
-        QString sCaseFile;   // the copy
-        QString sNoteFile;   // its note
-        QString sPathName;   // the case's own file, empty for a case never saved
-        QString sTitle;      // the name the window showed
+        QString sCaseFile; // the copy
+        QString sNoteFile; // its note
+        QString sPathName; // the case's own file, empty for a case never saved
+        QString sTitle;    // the name the window showed
     };
 
     // sFolder: where the files go; pDocument: asked for the open case at each interval.

@@ -196,6 +196,8 @@ void CMainFrame::OnCreate()
     m_pToolbars->LoadUserImages(FindUserImagesFile());
 
     ApplyAppLook(m_App.m_nAppLook);
+    m_pTabGroups->SetTabStyle(LookHasThemedTabs(m_App.m_nAppLook) ? CMdiTabStyle::STYLE_3D_THEMED
+                                                                  : CMdiTabStyle::STYLE_VS2005);
     setAcceptDrops(true);
     UpdateFrameTitle();
     UpdateCommandUI();

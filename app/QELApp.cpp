@@ -20,6 +20,7 @@
 #include "app/MainFrame.h"
 #include "app/PaneContents.h"
 #include "app/ShellRegistration.h"
+#include "app/TabGroups.h"
 #include "app/doc/DocHost.h"
 #include "app/doc/QELDoc.h"
 #include "app/tree/ElementView.h"
@@ -203,6 +204,9 @@ void CQELApp::SetAppLook(int nLook)
 {
     m_nAppLook = nLook;
     ApplyAppLook(nLook);
+    if (m_pMainFrame)
+        m_pMainFrame->GetTabGroups()->SetTabStyle(LookHasThemedTabs(nLook) ? CMdiTabStyle::STYLE_3D_THEMED
+                                                                           : CMdiTabStyle::STYLE_VS2005);
     CProfile::WriteInt(L"Workspace", L"ApplicationLook", nLook);
     if (m_pMainFrame)
         m_pMainFrame->update();

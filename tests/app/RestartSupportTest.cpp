@@ -86,7 +86,8 @@ TEST(ShellRegistration, WritesTheEntryAndTheFileTypeOnceAndRewritesOnlyWhatIsOut
 
 TEST(ShellRegistration, InstalledFilesAreTheOnesTheProgramWrites)
 {
-    EXPECT_EQ(ReadAll(QStringLiteral(QEL_SOURCE_DIR "/res/qel.desktop")), MakeDesktopEntry(QStringLiteral("qel")).toUtf8());
+    EXPECT_EQ(ReadAll(QStringLiteral(QEL_SOURCE_DIR "/res/qel.desktop")),
+              MakeDesktopEntry(QStringLiteral("qel")).toUtf8());
     EXPECT_EQ(ReadAll(QStringLiteral(QEL_SOURCE_DIR "/res/qel-mime.xml")), MakeMimePackage().toUtf8());
 }
 
@@ -151,8 +152,9 @@ TEST_F(RestartSupport, TheNextStartAfterACrashOffersTheChangesAndRestoresTheCase
     // The copy as a process that was killed leaves it.
     const QString dead = RecoveryFolder() + QStringLiteral("/%1").arg(EndedProcessId());
     ASSERT_TRUE(QFile::copy(app->GetCaseRecovery()->GetCaseFile(), dead + QStringLiteral(".qel")));
-    ASSERT_TRUE(QFile::copy(QString(app->GetCaseRecovery()->GetCaseFile()).replace(QStringLiteral(".qel"), QStringLiteral(".txt")),
-                            dead + QStringLiteral(".txt")));
+    ASSERT_TRUE(QFile::copy(
+        QString(app->GetCaseRecovery()->GetCaseFile()).replace(QStringLiteral(".qel"), QStringLiteral(".txt")),
+        dead + QStringLiteral(".txt")));
     const QString own = app->GetCaseRecovery()->GetCaseFile();
     answers = {IDNO}; // the exit's save question
     Quit();
