@@ -27,9 +27,7 @@ QStyle* CurrentStyle()
 
 }
 
-CMdiTabStyle::CMdiTabStyle(Kind kind) : QProxyStyle(CurrentStyle()), m_Kind(kind)
-{
-}
+CMdiTabStyle::CMdiTabStyle(Kind kind) : QProxyStyle(CurrentStyle()), m_Kind(kind) {}
 
 void CMdiTabStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                                const QWidget* widget) const
