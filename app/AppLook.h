@@ -14,3 +14,10 @@ inline constexpr int kDefaultAppLook = 210;
 
 // Applies the look to the whole application; an unknown id applies the default look.
 void ApplyAppLook(int nLook);
+
+// "&Windows XP" has three-dimensional themed window tabs; every other look the Visual
+// Studio 2005 tabs the main window starts with.
+inline bool LookHasThemedTabs(int nLook)
+{
+    return nLook == 207;
+}

@@ -37,6 +37,7 @@
 #include "app/QELApp.h"
 #include "app/ToolbarCustomize.h"
 #include "app/TabGroups.h"
+#include "platform/wnd/MenuBarDock.h"
 #include "app/doc/QELDoc.h"
 #include "core/settings/Settings.h"
 #include "platform/profile/Profile.h"
@@ -187,6 +188,11 @@ void CMainFrame::OnCreate()
         UpdateCommandUI();
     });
 
+    // The menu bar docks on every side and floats, like the toolbars; it starts in a row of
+    // its own above them.
+    m_pMenuBarDock = new CMenuBarDock(this);
+    addToolBar(Qt::TopToolBarArea, m_pMenuBarDock);
+    addToolBarBreak(Qt::TopToolBarArea);
     CreateMenusAndToolBars();
     CreateStatusBar();
 
@@ -196,6 +202,8 @@ void CMainFrame::OnCreate()
     m_pToolbars->LoadUserImages(FindUserImagesFile());
 
     ApplyAppLook(m_App.m_nAppLook);
+    m_pTabGroups->SetTabStyle(LookHasThemedTabs(m_App.m_nAppLook) ? CMdiTabStyle::STYLE_3D_THEMED
+                                                                  : CMdiTabStyle::STYLE_VS2005);
     setAcceptDrops(true);
     UpdateFrameTitle();
     UpdateCommandUI();
@@ -208,7 +216,7 @@ QMenu* CMainFrame::MenuFor(const std::wstring& path)
     const size_t slash = path.rfind(L'/');
     QMenu* menu = nullptr;
     if (slash == std::wstring::npos) {
-        menu = menuBar()->addMenu(QString::fromStdWString(path));
+        menu = m_pMenuBarDock->AddMenu(QString::fromStdWString(path));
     } else {
         menu = MenuFor(path.substr(0, slash))->addMenu(QString::fromStdWString(path.substr(slash + 1)));
     }
@@ -354,6 +362,11 @@ QDockWidget* CMainFrame::ShowPane(int nPaneId)
     if (dock->widget())
         dock->widget()->setFocus();
     return dock;
+}
+
+QMenuBar* CMainFrame::GetMenuBar() const
+{
+    return m_pMenuBarDock->GetMenuBar();
 }
 
 QToolBar* CMainFrame::GetToolBar(const char* name) const

@@ -22,6 +22,8 @@ class CFrameToolbars;
 class CLockKeyPanes;
 class COutputWnd;
 class CTabGroups;
+class CMenuBarDock;
+class QMenuBar;
 class QAction;
 class QDockWidget;
 class QLabel;
@@ -84,6 +86,9 @@ public:
     // Child windows, in one or more tab groups. GetMdiArea: the active group, where new
     // windows open.
     CTabGroups* GetTabGroups() const { return m_pTabGroups; }
+    // The menu bar, and the toolbar that docks it (platform/wnd/MenuBarDock.h).
+    QMenuBar* GetMenuBar() const;
+    CMenuBarDock* GetMenuBarDock() const { return m_pMenuBarDock; }
     QMdiArea* GetMdiArea() const;
     CChildFrame* AddChildFrame(CQELDoc* pDoc, QWidget* pView, bool bCaseWindow, const std::wstring& sTitle);
     CChildFrame* GetActiveChild() const;
@@ -132,6 +137,7 @@ private:
 
     CQELApp& m_App;
     CTabGroups* m_pTabGroups = nullptr;
+    CMenuBarDock* m_pMenuBarDock = nullptr;
     CLockKeyPanes* m_pLockKeys = nullptr;
     COutputWnd* m_pOutputWnd = nullptr;
     QLabel* m_pStatusText = nullptr;

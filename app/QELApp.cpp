@@ -5,6 +5,8 @@
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QSessionManager>
+#include <QStandardPaths>
 #include <filesystem>
 #include <system_error>
 
@@ -13,9 +15,12 @@
 #include "app/AppDocWindows.h"
 #include "app/AppIds.h"
 #include "app/AppLook.h"
+#include "app/CaseRecovery.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/PaneContents.h"
+#include "app/ShellRegistration.h"
+#include "app/TabGroups.h"
 #include "app/doc/DocHost.h"
 #include "app/doc/QELDoc.h"
 #include "app/tree/ElementView.h"
@@ -49,6 +54,8 @@ void AddStatusMessage(const std::wstring& sText)
 CQELApp::CQELApp() : m_nAppLook(kDefaultAppLook), m_RecentFiles(kRecentFileCount)
 {
     g_pApp = this;
+    // The desktop groups the windows of a program by the desktop entry they name.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppUserModelId));
 }
 
 CQELApp::~CQELApp()
@@ -58,6 +65,7 @@ CQELApp::~CQELApp()
         for (CChildFrame* f : m_pMainFrame->GetChildFrames(m_pDoc.get()))
             f->DetachDocument();
     m_pDoc.reset();
+    m_pRecovery.reset();
     DocHost host = GetDocHost();
     if (host.pWindows == m_pDocWindows.get())
         host.pWindows = nullptr;
@@ -104,6 +112,35 @@ bool CQELApp::InitInstance(const QStringList& args)
     }
     m_sSettingsNotes.clear();
 
+    // A desktop opens a case by the entry that names this program: kept in step at every
+    // start, so a moved or rebuilt program is still the one that opens ".qel".
+    const ShellRegistrationResult shell = RegisterShellFileTypes(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), QCoreApplication::applicationFilePath());
+    if (!shell.sError.isEmpty())
+        AddStatusMessage(shell.sError.toStdWString());
+    const std::wstring folder = CSettings::GetAppDataFolder();
+    if (!folder.empty()) {
+        m_pRecovery = std::make_unique<CCaseRecovery>(QString::fromStdWString(folder + L"/QEL/Recovery"),
+                                                      [this] { return m_pDoc.get(); });
+        m_pRecovery->SetTitleSource([this] { return QString::fromStdWString(m_sDocTitle); });
+        m_pRecovery->Start();
+    }
+    if (auto* qapp = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QObject::connect(qapp, &QGuiApplication::commitDataRequest, m_pMainFrame.get(), [this](QSessionManager& m) {
+            CallHandlerGuarded([&] {
+                if (!OnSessionCommitData(m.allowsInteraction()))
+                    m.cancel();
+                m.release();
+            });
+        });
+        QObject::connect(qapp, &QGuiApplication::saveStateRequest, m_pMainFrame.get(), [this](QSessionManager& m) {
+            CallHandlerGuarded([&] {
+                m.setRestartCommand(GetSessionRestartCommand());
+                m.setRestartHint(QSessionManager::RestartIfRunning);
+            });
+        });
+    }
+
     bool bOk = true;
     if (args.isEmpty())
         OnFileNew();
@@ -111,6 +148,7 @@ bool CQELApp::InitInstance(const QStringList& args)
         bOk = OpenDocumentFile(args.front().toStdWString()) != nullptr;
     if (!bOk)
         return false;
+    OfferRecoveredCases();
 
     m_pMainFrame->showMaximized();
     m_pMainFrame->UpdateCommandUI();
@@ -136,6 +174,9 @@ void CQELApp::LoadSettings()
 
 int CQELApp::ExitInstance()
 {
+    // Left on purpose, after the save question: nothing to recover.
+    if (m_pRecovery)
+        m_pRecovery->Discard();
     // The settings folder may not exist yet on a new machine.
     const std::filesystem::path folder = WideToPath(m_sSettingsPath).parent_path();
     std::error_code ec;
@@ -163,6 +204,9 @@ void CQELApp::SetAppLook(int nLook)
 {
     m_nAppLook = nLook;
     ApplyAppLook(nLook);
+    if (m_pMainFrame)
+        m_pMainFrame->GetTabGroups()->SetTabStyle(LookHasThemedTabs(nLook) ? CMdiTabStyle::STYLE_3D_THEMED
+                                                                           : CMdiTabStyle::STYLE_VS2005);
     CProfile::WriteInt(L"Workspace", L"ApplicationLook", nLook);
     if (m_pMainFrame)
         m_pMainFrame->update();
@@ -211,6 +255,8 @@ void CQELApp::CloseDocument()
         }
     m_pDoc.reset();
     m_sDocTitle.clear();
+    if (m_pRecovery)
+        m_pRecovery->Discard();
     if (m_pMainFrame) {
         m_pMainFrame->UpdateFrameTitle();
         // The element pane lets go of the closed case's elements.
@@ -324,6 +370,8 @@ bool CQELApp::DoSave(const std::wstring& sPath)
 {
     if (!m_pDoc->OnSaveDocument(sPath))
         return false;
+    if (m_pRecovery)
+        m_pRecovery->Discard();
     SetDocumentPath(sPath);
     return true;
 }
@@ -365,4 +413,69 @@ void CQELApp::OnAppAbout()
 {
     CAboutDlg dlg(m_pMainFrame.get());
     dlg.exec();
+}
+
+// ---------------------------------------------------------------- restart support
+
+void CQELApp::OfferRecoveredCases()
+{
+    if (!m_pRecovery)
+        return;
+    for (const CCaseRecovery::Orphan& o : m_pRecovery->FindOrphans()) {
+        const QString name = o.sPathName.isEmpty() ? o.sTitle : o.sPathName;
+        const int answer = AfxMessageBox(L"QEL ended before the changes to " + name.toStdWString() +
+                                             L" were saved. Restore them from the recovery file?",
+                                         MB_YESNO | MB_ICONQUESTION);
+        if (answer != IDYES) {
+            CCaseRecovery::Remove(o);
+            continue;
+        }
+        if (!RestoreRecoveredCase(o.sCaseFile, o.sPathName, o.sTitle)) {
+            // The document said why; a copy that cannot be read now never will be.
+            CCaseRecovery::Remove(o);
+            continue;
+        }
+        // The restored case has a copy of its own before the old one goes.
+        m_pRecovery->SaveNow(QString::fromStdWString(m_sDocTitle));
+        CCaseRecovery::Remove(o);
+        return;
+    }
+}
+
+bool CQELApp::RestoreRecoveredCase(const QString& sCopy, const QString& sPathName, const QString& sTitle)
+{
+    if (!CanCloseDocument())
+        return false;
+    auto pNew = std::make_unique<CQELDoc>();
+    if (!pNew->OnOpenDocument(sCopy.toStdWString()))
+        return false;
+    CloseDocument();
+    m_pDoc = std::move(pNew);
+    m_pDoc->SetPathName(sPathName.toStdWString());
+    m_pDoc->SetModifiedFlag(true);
+    m_pDoc->RefreshElementView();
+    if (!sPathName.isEmpty())
+        m_sDocTitle = QFileInfo(sPathName).fileName().toStdWString();
+    else
+        m_sDocTitle = sTitle.isEmpty() ? L"QEL_config" + std::to_wstring(++m_nUntitledCount) : sTitle.toStdWString();
+    CreateCaseWindow();
+    AddStatusMessage(L"Restored the unsaved changes of " + m_sDocTitle + L" from the recovery file");
+    return true;
+}
+
+bool CQELApp::OnSessionCommitData(bool bAllowsInteraction)
+{
+    if (bAllowsInteraction)
+        return CanCloseDocument();
+    if (m_pRecovery)
+        m_pRecovery->SaveNow(QString::fromStdWString(m_sDocTitle));
+    return true;
+}
+
+QStringList CQELApp::GetSessionRestartCommand() const
+{
+    QStringList command{QCoreApplication::applicationFilePath()};
+    if (m_pDoc && !m_pDoc->GetPathName().empty())
+        command << QString::fromStdWString(m_pDoc->GetPathName());
+    return command;
 }

@@ -13,6 +13,7 @@ class CQELDoc;
 class CAppDocWindows;
 class CAppDialogs;
 class QPrinter;
+class CCaseRecovery;
 
 class CQELApp {
 public:
@@ -60,6 +61,18 @@ public:
 
     void SetAppLook(int nLook);
 
+    // Restart support (app/CaseRecovery.h): the recovery copy of the open case, and the
+    // offer at start of what a QEL that ended abruptly left. RestoreRecoveredCase opens a
+    // copy in place of the open case as the case it was, changed and not yet saved.
+    CCaseRecovery* GetCaseRecovery() const { return m_pRecovery.get(); }
+    void OfferRecoveredCases();
+    bool RestoreRecoveredCase(const QString& sCopy, const QString& sPathName, const QString& sTitle);
+    // The session is ending (logout): with the user there, the save question (false keeps
+    // the session going); without, a recovery copy of unsaved changes.
+    bool OnSessionCommitData(bool bAllowsInteraction);
+    // The command that starts QEL again with its case in a new session.
+    QStringList GetSessionRestartCommand() const;
+
     CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
     CRecentFileList& GetRecentFileList() { return m_RecentFiles; }
     QPrinter* GetPrinter() const { return m_pPrinter.get(); }
@@ -85,6 +98,7 @@ private:
     std::unique_ptr<CAppDialogs> m_pDialogs;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<CQELDoc> m_pDoc;
+    std::unique_ptr<CCaseRecovery> m_pRecovery;
     std::wstring m_sDocTitle;
     int m_nUntitledCount = 0;
 };

@@ -84,12 +84,37 @@ QMdiArea* CTabGroups::MakeGroup()
         emit subWindowActivated(ActiveSubWindow());
     });
     if (auto* tabs = group->findChild<QTabBar*>()) {
+        ApplyTabStyle(tabs);
         // Menu 400: "Close Tab" and "Close All Tabs".
         tabs->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(tabs, &QTabBar::customContextMenuRequested, this,
                 [this, tabs](const QPoint& pos) { ShowTabMenu(tabs, pos); });
     }
     return group;
+}
+
+QTabBar* CTabGroups::TabBarOf(const QMdiArea* pGroup)
+{
+    return pGroup ? pGroup->findChild<QTabBar*>() : nullptr;
+}
+
+void CTabGroups::ApplyTabStyle(QTabBar* pTabs) const
+{
+    // Each bar owns its style: the style goes with the bar, and the one it replaces now.
+    QStyle* old = pTabs->style();
+    auto* style = new CMdiTabStyle(m_TabStyle);
+    style->setParent(pTabs);
+    pTabs->setStyle(style);
+    if (dynamic_cast<CMdiTabStyle*>(old) && old->parent() == pTabs)
+        delete old;
+}
+
+void CTabGroups::SetTabStyle(CMdiTabStyle::Kind kind)
+{
+    m_TabStyle = kind;
+    for (QMdiArea* group : m_vGroups)
+        if (QTabBar* tabs = TabBarOf(group))
+            ApplyTabStyle(tabs);
 }
 
 void CTabGroups::InsertGroup(QMdiArea* pGroup, int index)

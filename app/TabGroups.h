@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/wnd/DeferredCall.h"
+#include "platform/wnd/MdiTabStyle.h"
 
 class QAction;
 class QMdiArea;
@@ -49,6 +50,12 @@ public:
     // The group holding the window, -1 when none does.
     int GroupOf(const QMdiSubWindow* pWindow) const;
     Alignment GetAlignment() const { return m_Alignment; }
+    // The tabs' look, for every group and the groups to come (Visual Studio 2005 unless a
+    // look asks for themed tabs). Made again after a change of the application's style.
+    void SetTabStyle(CMdiTabStyle::Kind kind);
+    CMdiTabStyle::Kind GetTabStyle() const { return m_TabStyle; }
+    // The tab bar of a group.
+    static QTabBar* TabBarOf(const QMdiArea* pGroup);
     QSplitter* Splitter() const { return m_pSplitter; }
 
     void AddSubWindow(QMdiSubWindow* pWindow);
@@ -86,6 +93,7 @@ protected:
 
 private:
     QMdiArea* MakeGroup();
+    void ApplyTabStyle(QTabBar* pTabs) const;
     void InsertGroup(QMdiArea* pGroup, int index);
     bool NewGroup(Alignment alignment);
     bool MoveTo(int groupIndex);
@@ -104,6 +112,7 @@ private:
     std::vector<QMdiArea*> m_vGroups;
     QPointer<QMdiArea> m_pActive;
     Alignment m_Alignment = ALIGN_NONE;
+    CMdiTabStyle::Kind m_TabStyle = CMdiTabStyle::STYLE_VS2005;
     CDeferredCall m_RemoveEmptyGroups{this, [this] { RemoveEmptyGroups(); }};
     CDeferredCall m_Maximize{this, [this] { MaximizeCurrentWindows(); }};
     // A press on a tab that may end as a drop outside its bar.

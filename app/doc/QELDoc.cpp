@@ -142,6 +142,8 @@ void CQELDoc::SetStatusText(const std::wstring& sText) const
 
 void CQELDoc::SetModifiedFlag(bool bModified)
 {
+    if (bModified)
+        ++m_nChangeCount;
     if (m_bModified == bModified)
         return;
     m_bModified = bModified;

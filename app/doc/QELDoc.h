@@ -99,6 +99,12 @@ public:
     bool IsModified() const { return m_bModified; }
     // The windows hear of each change, so the title can show unsaved changes.
     void SetModifiedFlag(bool bModified = true);
+    // Grows with every change, so that a recovery copy is written only when there is news.
+    std::uint64_t GetChangeCount() const { return m_nChangeCount; }
+    // A copy of the case to restore after a crash: written quietly in the binary kind, with
+    // the case's file, name and modified state untouched. False, with sError, when it could
+    // not be written (or the case is busy with a file or an analysis).
+    bool SaveRecoveryCopy(const std::wstring& sPath, std::wstring& sError) const;
     const std::wstring& GetPathName() const { return m_sPathName; }
     void SetPathName(const std::wstring& sPath) { m_sPathName = sPath; }
 
@@ -284,6 +290,7 @@ protected:
     View* TitleResultView(View* pView, const std::wstring& sName);
 
     bool m_bModified = false;
+    std::uint64_t m_nChangeCount = 0;
     std::wstring m_sPathName;
     std::wstring m_sFileError; // the last open's or save's error text
     bool m_bFileBusy = false;

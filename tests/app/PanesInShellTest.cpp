@@ -119,7 +119,7 @@ TEST_F(PanesInShell, InsertCommandsFillTheCaseAndTheElementPane)
 
     // "&Insert" stands between "&Configuration" and "&Analysis"; its toolbar has nine places.
     QStringList menus;
-    for (QAction* a : Frame().menuBar()->actions())
+    for (QAction* a : Frame().GetMenuBar()->actions())
         menus << a->text();
     const auto insert = menus.indexOf("&Insert");
     ASSERT_GE(insert, 1);

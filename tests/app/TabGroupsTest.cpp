@@ -6,6 +6,8 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QSplitter>
+#include <QPainter>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTest>
 #include <gmock/gmock.h>
@@ -13,6 +15,7 @@
 #include "AppTestUtil.h"
 #include "ModalAnswer.h"
 #include "app/AppIds.h"
+#include "app/AppLook.h"
 #include "app/ChildFrame.h"
 #include "app/TabGroups.h"
 #include "app/doc/QELDoc.h"
@@ -227,4 +230,90 @@ TEST_F(TabGroups, TheWindowsDialogListsEveryGroup)
     Frame().OnWindowManager();
     EXPECT_TRUE(answer.Answered());
     EXPECT_EQ(listed, (QStringList{kCase, "1 - result", "2 - result", "3 - result"}));
+}
+
+TEST_F(TabGroups, EachLookGivesEveryGroupItsTabStyleAndTheGroupsToComeTooAndItIsKeptAtTheNextStart)
+{
+    for (const CAppLook& look : GetAppLooks()) {
+        SCOPED_TRACE(look.nID);
+        app->SetAppLook(look.nID);
+        const auto expected = look.nID == 207 ? CMdiTabStyle::STYLE_3D_THEMED : CMdiTabStyle::STYLE_VS2005;
+        EXPECT_EQ(Groups().GetTabStyle(), expected);
+        for (QMdiArea* group : Groups().Groups()) {
+            const auto* style = dynamic_cast<const CMdiTabStyle*>(CTabGroups::TabBarOf(group)->style());
+            ASSERT_NE(style, nullptr);
+            EXPECT_EQ(style->GetKind(), expected);
+        }
+    }
+    app->SetAppLook(207);
+    Groups().SetActiveSubWindow(Window(QStringLiteral("2 - result")));
+    ASSERT_TRUE(Groups().NewVerticalGroup());
+    const auto* style = dynamic_cast<const CMdiTabStyle*>(CTabGroups::TabBarOf(Groups().Groups().back())->style());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->GetKind(), CMdiTabStyle::STYLE_3D_THEMED);
+
+    Quit();
+    Start();
+    style = dynamic_cast<const CMdiTabStyle*>(CTabGroups::TabBarOf(Groups().Groups().front())->style());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->GetKind(), CMdiTabStyle::STYLE_3D_THEMED) << "the stored look brings its tabs back";
+}
+
+namespace {
+
+// One top tab of 100 x 24 px drawn by the style on magenta, which no style paints.
+QImage DrawTab(const CMdiTabStyle& style, bool bSelected)
+{
+    QImage img(100, 24, QImage::Format_RGB32);
+    img.fill(Qt::magenta);
+    QStyleOptionTab opt;
+    opt.rect = img.rect();
+    opt.shape = QTabBar::RoundedNorth;
+    opt.palette = QApplication::palette();
+    opt.state = QStyle::State_Enabled | (bSelected ? QStyle::State_Selected : QStyle::State_None);
+    QPainter p(&img);
+    style.drawControl(QStyle::CE_TabBarTabShape, &opt, &p, nullptr);
+    return img;
+}
+
+}
+
+TEST_F(TabGroups, TheTabsAreDrawnInTheirStyle)
+{
+    const QRgb none = QColor(Qt::magenta).rgb();
+    {
+        // Visual Studio 2005: the slant (12 px over the 24 px height) cuts the top-left corner
+        // away; the top right and the middle are the tab's, the active one white.
+        const CMdiTabStyle vs(CMdiTabStyle::STYLE_VS2005);
+        const QImage active = DrawTab(vs, true);
+        EXPECT_EQ(CMdiTabStyle::SlantWidth(24), 12);
+        EXPECT_EQ(active.pixel(1, 4), none);
+        EXPECT_NE(active.pixel(95, 4), none);
+        EXPECT_EQ(QColor(active.pixel(50, 12)), QApplication::palette().base().color());
+        EXPECT_NE(QColor(DrawTab(vs, false).pixel(50, 12)), QApplication::palette().base().color());
+    }
+    {
+        // Themed: the active tab stands 2 px higher with a warm top edge; the others do not.
+        const CMdiTabStyle themed(CMdiTabStyle::STYLE_3D_THEMED);
+        EXPECT_EQ(QColor(DrawTab(themed, true).pixel(50, 1)), CMdiTabStyle::ThemedAccent());
+        const QImage other = DrawTab(themed, false);
+        EXPECT_EQ(other.pixel(50, 0), none);
+        EXPECT_NE(QColor(other.pixel(50, 4)), CMdiTabStyle::ThemedAccent());
+    }
+
+    // The real bars, to look at.
+    Frame().resize(900, 500);
+    Frame().show();
+    QTabBar* tabs = CTabGroups::TabBarOf(Groups().Groups().front());
+    app->SetAppLook(210);
+    ProcessEvents();
+    const QRect first = tabs->tabRect(0);
+    EXPECT_GE(first.width(),
+              tabs->fontMetrics().horizontalAdvance(tabs->tabText(0)) + CMdiTabStyle::SlantWidth(first.height()))
+        << "the tab makes room for its slant";
+    tabs->grab().save(ScreenshotFile(QStringLiteral("tabs-vs2005.png")));
+    app->SetAppLook(207);
+    ProcessEvents();
+    tabs->grab().save(ScreenshotFile(QStringLiteral("tabs-3d-themed.png")));
+    SaveScreenshot(&Frame(), "main-frame-3d-themed-tabs.png");
 }

@@ -234,7 +234,7 @@ bool Driver::WaitFor(const std::function<bool()>& cond, int timeoutMs, const QSt
 void Driver::Menu(const QStringList& path)
 {
     Log(QStringLiteral("menu %1").arg(path.join(QStringLiteral(" > "))));
-    QMenuBar* bar = Frame().menuBar();
+    QMenuBar* bar = Frame().GetMenuBar();
     QAction* top = FindAction(bar->actions(), path.value(0));
     if (!top || !top->menu())
         throw Abort(QStringLiteral("no menu %1").arg(path.value(0)).toStdString());

@@ -1160,7 +1160,7 @@ void Scenario::MenuItemOverAToolbarButton()
     CMainFrame& frame = d.Frame();
     if (QDockWidget* help = frame.GetPane(ID_PANE_PDFHELP))
         help->close();
-    QMenuBar* bar = frame.menuBar();
+    QMenuBar* bar = frame.GetMenuBar();
     QAction* top = nullptr;
     for (QAction* a : bar->actions())
         if (a->text() == QStringLiteral("&Help"))

@@ -1,0 +1,114 @@
+#include "app/ShellRegistration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+// A desktop entry's Exec argument in double quotes: the characters the shell would take
+// apart get a backslash; the entry's own escape rule then doubles every backslash.
+QString QuoteExecArgument(const QString& sArg)
+{
+    QString quoted;
+    for (const QChar c : sArg) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        quoted += c;
+    }
+    quoted.replace(u'\\', QStringLiteral("\\\\"));
+    // A field code starts with '%': a literal one is doubled.
+    quoted.replace(u'%', QStringLiteral("%%"));
+    return u'"' + quoted + u'"';
+}
+
+// True when the file had to be written; sError says why it could not be.
+bool WriteIfChanged(const QString& sPath, const QByteArray& data, QString& sError)
+{
+    QFile current(sPath);
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == data)
+        return false;
+    current.close();
+    if (!QDir().mkpath(QFileInfo(sPath).absolutePath())) {
+        sError = QStringLiteral("Cannot create the folder of ") + sPath;
+        return false;
+    }
+    QSaveFile file(sPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        sError = QStringLiteral("Cannot write ") + sPath + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void RunIfInstalled(const QString& sTool, const QStringList& args)
+{
+    const QString path = QStandardPaths::findExecutable(sTool);
+    if (path.isEmpty())
+        return;
+    QProcess tool;
+    tool.setProgram(path);
+    tool.setArguments(args);
+    tool.setStandardOutputFile(QProcess::nullDevice());
+    tool.setStandardErrorFile(QProcess::nullDevice());
+    tool.startDetached();
+}
+
+}
+
+QString MakeDesktopEntry(const QString& sExecutable)
+{
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=QEL\n"
+                          "Comment=Assessment of vehicles on bridges\n"
+                          "Exec=") +
+           QuoteExecArgument(sExecutable) +
+           QStringLiteral(" %f\n"
+                          "Terminal=false\n"
+                          "MimeType=application/x-qel-case;\n"
+                          "Categories=Science;Engineering;\n");
+}
+
+QString MakeMimePackage()
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                          "  <mime-type type=\"application/x-qel-case\">\n"
+                          "    <comment>QEL case</comment>\n"
+                          "    <glob pattern=\"*.qel\"/>\n"
+                          "  </mime-type>\n"
+                          "</mime-info>\n");
+}
+
+ShellRegistrationResult RegisterShellFileTypes(const QString& sDataHome, const QString& sExecutable)
+{
+    ShellRegistrationResult result;
+    if (sDataHome.isEmpty() || sExecutable.isEmpty()) {
+        result.sError = QStringLiteral("No data folder to register the QEL file type in");
+        return result;
+    }
+    // A line break cannot stand in an entry's value.
+    if (sExecutable.contains(u'\n') || sExecutable.contains(u'\r')) {
+        result.sError = QStringLiteral("The program's path holds a line break: ") + sExecutable;
+        return result;
+    }
+    const QString id = QString::fromLatin1(kAppUserModelId);
+    const QString applications = sDataHome + QStringLiteral("/applications");
+    const QString mime = sDataHome + QStringLiteral("/mime");
+    result.bDesktopEntryWritten = WriteIfChanged(applications + u'/' + id + QStringLiteral(".desktop"),
+                                                 MakeDesktopEntry(sExecutable).toUtf8(), result.sError);
+    QString sMimeError;
+    result.bMimePackageWritten = WriteIfChanged(mime + QStringLiteral("/packages/") + id + QStringLiteral(".xml"),
+                                                MakeMimePackage().toUtf8(), sMimeError);
+    if (result.sError.isEmpty())
+        result.sError = sMimeError;
+    // The desktop reads caches, not the files: they are rebuilt only after a change.
+    if (result.bMimePackageWritten)
+        RunIfInstalled(QStringLiteral("update-mime-database"), {mime});
+    if (result.bDesktopEntryWritten)
+        RunIfInstalled(QStringLiteral("update-desktop-database"), {applications});
+    return result;
+}
