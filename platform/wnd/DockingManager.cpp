@@ -22,10 +22,10 @@ namespace {
 constexpr Qt::DockWidgetArea kSides[] = {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea, Qt::TopDockWidgetArea,
                                          Qt::BottomDockWidgetArea};
 
-constexpr int kSlideTick = 15;    // ms between the steps of a slide
+constexpr int kSlideTick = 15;     // ms between the steps of a slide
 constexpr double kSlideStep = 0.2; // of the way out, each step
-constexpr int kHoverDelay = 250;  // pointing at a tab this long slides its pane out
-constexpr int kHideDelay = 600;   // the pointer away this long slides it back in
+constexpr int kHoverDelay = 250;   // pointing at a tab this long slides its pane out
+constexpr int kHideDelay = 600;    // the pointer away this long slides it back in
 constexpr int kMinSlideSize = 120;
 
 bool IsVertical(Qt::DockWidgetArea side)
@@ -510,8 +510,8 @@ bool CDockingManager::eventFilter(QObject* watched, QEvent* e)
         }
         return false;
     }
-    if (auto* pane = qobject_cast<QDockWidget*>(watched); pane && e->type() == QEvent::Show && !m_bPinning &&
-                                                           IsAutoHidden(pane)) {
+    if (auto* pane = qobject_cast<QDockWidget*>(watched);
+        pane && e->type() == QEvent::Show && !m_bPinning && IsAutoHidden(pane)) {
         // Shown from elsewhere (the pane menu): it is docked again.
         Pin(pane);
     }
@@ -542,6 +542,8 @@ void CDockingManager::RestoreAutoHideState(const std::wstring& state)
     }
     for (const auto& [pane, caption] : m_Captions)
         RestorePane(pane);
+    // The frame's own state shows the bars as they were; only those with tabs stay.
+    UpdateSideBars();
 }
 
 bool CDockingManager::RestorePane(QDockWidget* pane)

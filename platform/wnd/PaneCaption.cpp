@@ -26,18 +26,23 @@ QIcon PinIcon(const QColor& ink, bool bUpright)
     }
     p.setPen(ink);
     p.setBrush(Qt::NoBrush);
-    p.drawRect(5, 1, 5, 7);                  // head
-    p.drawLine(7, 2, 7, 7);                  // its shine
-    p.drawLine(3, 8, 12, 8);                 // collar
-    p.drawLine(7, 9, 7, 14);                 // needle
+    p.drawRect(5, 1, 5, 7);  // head
+    p.drawLine(7, 2, 7, 7);  // its shine
+    p.drawLine(3, 8, 12, 8); // collar
+    p.drawLine(7, 9, 7, 14); // needle
     return QIcon(pm);
 }
 
 }
 
 CPaneCaption::CPaneCaption(CDockingManager& manager, QDockWidget* pane, bool bFlyout, QWidget* parent)
-    : QWidget(parent), m_Manager(manager), m_pPane(pane), m_bFlyout(bFlyout), m_pTitle(new QLabel(this)),
-      m_pPin(new QToolButton(this)), m_pClose(new QToolButton(this))
+    : QWidget(parent),
+      m_Manager(manager),
+      m_pPane(pane),
+      m_bFlyout(bFlyout),
+      m_pTitle(new QLabel(this)),
+      m_pPin(new QToolButton(this)),
+      m_pClose(new QToolButton(this))
 {
     setObjectName(bFlyout ? QStringLiteral("FlyoutCaption") : QStringLiteral("PaneCaption"));
     m_pPin->setObjectName(QStringLiteral("pin"));
@@ -151,4 +156,12 @@ void CPaneCaption::paintEvent(QPaintEvent*)
     p.fillRect(rect(), back.lightness() > 128 ? back.darker(110) : back.lighter(130));
     p.setPen(palette().color(QPalette::Mid));
     p.drawLine(0, height() - 1, width() - 1, height() - 1);
+}
+
+void CPaneCaption::changeEvent(QEvent* e)
+{
+    // The pin is drawn in the text colour of the look in force.
+    if (e->type() == QEvent::PaletteChange)
+        UpdateState();
+    QWidget::changeEvent(e);
 }

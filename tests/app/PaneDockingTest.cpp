@@ -275,6 +275,17 @@ TEST_F(PaneDocking, ADamagedAutoHideValueHidesNothing)
         EXPECT_FALSE(Docking().SideBar(side)->isVisible());
 }
 
+TEST_F(PaneDocking, ASideBarTheFrameStateShowsStaysHiddenWithoutItsTabs)
+{
+    Start();
+    ASSERT_TRUE(Docking().AutoHide(Pane(ID_PANE_ELEMENTS)));
+    Quit(); // the frame's state keeps the left bar shown
+    CProfile::WriteString(L"Workspace", L"AutoHide", L"");
+    Start();
+    EXPECT_FALSE(Docking().IsAutoHidden(Pane(ID_PANE_ELEMENTS)));
+    EXPECT_FALSE(Docking().SideBar(Qt::LeftDockWidgetArea)->isVisible());
+}
+
 TEST_F(PaneDocking, AFloatingPaneHasNoPinAndCannotBeHidden)
 {
     Start();
@@ -333,9 +344,9 @@ TEST_F(PaneDocking, APaneDroppedOnTheCrossOverAnotherPaneDocksBesideItOrAsItsTab
         Qt::DockWidgetArea side;
         bool bTab;
     };
-    for (const Case c : {Case{Qt::RightDockWidgetArea, false}, Case{Qt::LeftDockWidgetArea, false},
-                         Case{Qt::TopDockWidgetArea, false}, Case{Qt::BottomDockWidgetArea, false},
-                         Case{Qt::NoDockWidgetArea, true}}) {
+    for (const Case c :
+         {Case{Qt::RightDockWidgetArea, false}, Case{Qt::LeftDockWidgetArea, false}, Case{Qt::TopDockWidgetArea, false},
+          Case{Qt::BottomDockWidgetArea, false}, Case{Qt::NoDockWidgetArea, true}}) {
         SCOPED_TRACE(c.bTab ? "tab" : SideName(c.side));
         DockAt(output, Qt::BottomDockWidgetArea);
         ASSERT_TRUE(DropOnGuide(output, {elements, c.side, c.bTab}, InFrame(elements).center()));
