@@ -1101,33 +1101,38 @@ void Scenario::PanesAndManual()
     }
 }
 
-// Diagnostics pinned to its side bar slides out while its tab is pointed at and is docked
-// again by its own pin; dragged by its caption it shows the docking guides and docks at the
-// side whose guide it is dropped on, then goes back to the bottom for the later pictures.
+// "Analysis Elements" pinned to its side bar slides out over the case window while its tab
+// is pointed at and is docked again by its own pin; Diagnostics dragged by its caption shows
+// the docking guides and docks at the side whose guide it is dropped on, then goes back to
+// the bottom for the later pictures.
 void Scenario::AutoHideAndDockingGuides()
 {
     CMainFrame& f = d.Frame();
     CDockingManager& docking = f.GetDockingManager();
-    QDockWidget* output = f.GetPane(ID_PANE_OUTPUT);
-    CPaneCaption* caption = output ? docking.Caption(output) : nullptr;
-    if (!Check(caption && output->isVisible(), QStringLiteral("the Diagnostics pane is docked with its caption")))
+    QDockWidget* elements = f.GetPane(ID_PANE_ELEMENTS);
+    CPaneCaption* pinned = elements ? docking.Caption(elements) : nullptr;
+    if (!Check(pinned && elements->isVisible(), QStringLiteral("the element pane is docked with its caption")))
         return;
-    XClick(caption->PinButton());
-    if (!d.WaitFor([&] { return docking.IsAutoHidden(output); }, 3000,
-                   QStringLiteral("the pin hides Diagnostics to the bottom side bar")))
+    XClick(pinned->PinButton());
+    if (!d.WaitFor([&] { return docking.IsAutoHidden(elements); }, 3000,
+                   QStringLiteral("the pin hides the element pane to the left side bar")))
         return;
-    XMoveTo(docking.AutoHideTab(output));
+    XMoveTo(docking.AutoHideTab(elements));
     if (d.WaitFor([&] { return docking.IsFullyOut(); }, 5000, QStringLiteral("pointing at its tab slides it out")))
         d.Shot(QStringLiteral("pane-auto-hidden"));
     XMoveTo(f.GetMdiArea());
     d.WaitFor([&] { return !docking.Flyout()->isVisible(); }, 5000, QStringLiteral("the pointer away, it slides in"));
-    XMoveTo(docking.AutoHideTab(output));
+    XMoveTo(docking.AutoHideTab(elements));
     d.WaitFor([&] { return docking.IsFullyOut(); }, 5000, QStringLiteral("pointed at again, it slides out"));
     XClick(docking.Flyout()->findChild<QToolButton*>(QStringLiteral("pin")));
-    d.WaitFor([&] { return !docking.IsAutoHidden(output) && output->isVisible(); }, 3000,
+    d.WaitFor([&] { return !docking.IsAutoHidden(elements) && elements->isVisible(); }, 3000,
               QStringLiteral("its pin docks it again"));
-    Check(f.dockWidgetArea(output) == Qt::BottomDockWidgetArea, QStringLiteral("docked again at the bottom"));
+    Check(f.dockWidgetArea(elements) == Qt::LeftDockWidgetArea, QStringLiteral("docked again at the left"));
 
+    QDockWidget* output = f.GetPane(ID_PANE_OUTPUT);
+    CPaneCaption* caption = output ? docking.Caption(output) : nullptr;
+    if (!Check(caption && output->isVisible(), QStringLiteral("the Diagnostics pane is docked with its caption")))
+        return;
     // Pressed on the caption and dragged onto a guide of the frame, by the real pointer.
     const auto dragTo = [&](Qt::DockWidgetArea side, const QString& shot) {
         const QPoint start = caption->mapToGlobal(QPoint(caption->width() / 3, caption->height() / 2));
