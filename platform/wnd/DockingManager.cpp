@@ -4,6 +4,8 @@
 #include <QDockWidget>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMainWindow>
 #include <QPainter>
 #include <QStringList>
@@ -139,6 +141,7 @@ public:
         setFrameShadow(QFrame::Raised);
         setLineWidth(1);
         setAutoFillBackground(true);
+        setMouseTracking(true); // the cursor shows the grip
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(1, 1, 1, 1);
         layout->setSpacing(0);
@@ -146,7 +149,7 @@ public:
         hide();
     }
     CPaneCaption* Caption() const { return m_pCaption; }
-    void SetContent(QDockWidget* pane, QWidget* content)
+    void SetContent(QDockWidget* pane, QWidget* content, Qt::DockWidgetArea side)
     {
         if (m_pContent && m_pContent != content) {
             layout()->removeWidget(m_pContent);
@@ -154,6 +157,15 @@ public:
         }
         m_pCaption->SetPane(pane);
         m_pContent = content;
+        m_Side = side;
+        // The edge towards the work area is the grip that makes the pane wider or taller.
+        const int g = kGrip;
+        switch (side) {
+        case Qt::LeftDockWidgetArea: layout()->setContentsMargins(1, 1, g, 1); break;
+        case Qt::RightDockWidgetArea: layout()->setContentsMargins(g, 1, 1, 1); break;
+        case Qt::TopDockWidgetArea: layout()->setContentsMargins(1, 1, 1, g); break;
+        default: layout()->setContentsMargins(1, g, 1, 1); break;
+        }
         if (content) {
             static_cast<QVBoxLayout*>(layout())->addWidget(content, 1);
             content->show();
@@ -168,15 +180,75 @@ public:
             m_pCaption->SetPane(nullptr);
         }
     }
+    // The grip along the inner edge, in the flyout's coordinates.
+    QRect Grip() const
+    {
+        switch (m_Side) {
+        case Qt::LeftDockWidgetArea: return {width() - kGrip, 0, kGrip, height()};
+        case Qt::RightDockWidgetArea: return {0, 0, kGrip, height()};
+        case Qt::TopDockWidgetArea: return {0, height() - kGrip, width(), kGrip};
+        default: return {0, 0, width(), kGrip};
+        }
+    }
 
 protected:
     void enterEvent(QEnterEvent*) override { m_Manager.OnTabEntered(nullptr); }
     void leaveEvent(QEvent*) override { m_Manager.OnPointerLeft(); }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (e->button() != Qt::LeftButton || !Grip().contains(e->position().toPoint()))
+            return QFrame::mousePressEvent(e);
+        m_bResizing = true;
+        m_nPressSize = IsVertical(m_Side) ? width() : height();
+        m_PressPos = e->globalPosition().toPoint();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (!m_bResizing) {
+            const bool bOnGrip = Grip().contains(e->position().toPoint());
+            if (bOnGrip)
+                setCursor(IsVertical(m_Side) ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+            else
+                unsetCursor();
+            return QFrame::mouseMoveEvent(e);
+        }
+        const QPoint d = e->globalPosition().toPoint() - m_PressPos;
+        int delta = 0;
+        switch (m_Side) {
+        case Qt::LeftDockWidgetArea: delta = d.x(); break;
+        case Qt::RightDockWidgetArea: delta = -d.x(); break;
+        case Qt::TopDockWidgetArea: delta = d.y(); break;
+        default: delta = -d.y(); break;
+        }
+        m_Manager.SetSlideSize(m_nPressSize + delta);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (!m_bResizing)
+            return QFrame::mouseReleaseEvent(e);
+        m_bResizing = false;
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        // Esc puts the pane back on its side bar, and the focus back in the frame.
+        if (e->key() == Qt::Key_Escape) {
+            m_Manager.SlideIn();
+            if (QWidget* c = static_cast<QMainWindow*>(parentWidget())->centralWidget())
+                c->setFocus();
+            return;
+        }
+        QFrame::keyPressEvent(e);
+    }
 
 private:
+    static constexpr int kGrip = 5;
     CDockingManager& m_Manager;
     CPaneCaption* m_pCaption;
     QPointer<QWidget> m_pContent;
+    Qt::DockWidgetArea m_Side = Qt::LeftDockWidgetArea;
+    bool m_bResizing = false;
+    int m_nPressSize = 0;
+    QPoint m_PressPos;
 };
 
 CDockingManager::CDockingManager(QMainWindow& frame) : QObject(&frame), m_Frame(frame)
@@ -364,7 +436,7 @@ void CDockingManager::ShowPane(QDockWidget* pane, bool bFocus)
         if (m_pOut)
             m_dOut = 0.0;
         m_pOut = pane;
-        m_pFlyout->SetContent(pane, it->second.content);
+        m_pFlyout->SetContent(pane, it->second.content, it->second.side);
     }
     m_dOutTarget = 1.0;
     SetFlyoutFraction(m_dOut);
@@ -377,6 +449,17 @@ void CDockingManager::ShowPane(QDockWidget* pane, bool bFocus)
     for (const auto& [p, h] : m_Hidden)
         if (h.pTab)
             h.pTab->update();
+}
+
+void CDockingManager::SetSlideSize(int nSize)
+{
+    auto it = m_Hidden.find(m_pOut.data());
+    if (it == m_Hidden.end())
+        return;
+    const QRect work = WorkRect();
+    const int most = static_cast<int>((IsVertical(it->second.side) ? work.width() : work.height()) * 0.8);
+    it->second.nSize = std::max(kMinSlideSize, std::min(nSize, most));
+    SetFlyoutFraction(m_dOut);
 }
 
 void CDockingManager::SlideIn()

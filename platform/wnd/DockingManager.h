@@ -62,6 +62,9 @@ public:
     // pane is shown and raised.
     void ShowPane(QDockWidget* pane, bool bFocus);
     void SlideIn();
+    // The width (left, right) or height (top, bottom) the slid-out pane takes, as its grip
+    // is dragged: from a narrow pane up to most of the work area.
+    void SetSlideSize(int nSize);
     // The auto-hidden pane that is out (or sliding out), none otherwise.
     QDockWidget* SlidOutPane() const;
     bool IsFullyOut() const;

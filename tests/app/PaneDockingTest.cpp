@@ -235,6 +235,41 @@ TEST_F(PaneDocking, AClickedTabKeepsThePaneOutUntilTheFocusGoesElsewhere)
     EXPECT_EQ(Frame().dockWidgetArea(pane), Qt::LeftDockWidgetArea);
 }
 
+TEST_F(PaneDocking, TheSlidOutPaneIsWidenedByItsInnerEdgeAndEscSlidesItIn)
+{
+    Start();
+    QDockWidget* pane = Pane(ID_PANE_ELEMENTS);
+    ASSERT_TRUE(Docking().AutoHide(pane));
+    QTest::mouseClick(Docking().AutoHideTab(pane), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Docking().IsFullyOut(), 10000);
+    QWidget* flyout = Docking().Flyout();
+    const int before = flyout->width();
+    // The grip is the edge towards the work area: dragged 100 px to the right.
+    const QPoint grip(flyout->width() - 2, flyout->height() / 2);
+    QTest::mousePress(flyout, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(flyout, grip + QPoint(100, 0));
+    QTest::mouseRelease(flyout, Qt::LeftButton, {}, grip + QPoint(100, 0));
+    EXPECT_EQ(flyout->width(), before + 100);
+    EXPECT_EQ(flyout->x(), InFrame(Docking().SideBar(Qt::LeftDockWidgetArea)).right() + 1);
+    // Never past most of the work area, never narrower than a usable pane.
+    QTest::mousePress(flyout, Qt::LeftButton, {}, QPoint(flyout->width() - 2, 10));
+    QTest::mouseMove(flyout, QPoint(flyout->width() + 5000, 10));
+    QTest::mouseRelease(flyout, Qt::LeftButton, {}, QPoint(flyout->width() + 5000, 10));
+    EXPECT_LT(flyout->width(), Frame().width());
+    EXPECT_GT(flyout->width(), before + 100);
+    QTest::mousePress(flyout, Qt::LeftButton, {}, QPoint(flyout->width() - 2, 10));
+    QTest::mouseMove(flyout, QPoint(-5000, 10));
+    QTest::mouseRelease(flyout, Qt::LeftButton, {}, QPoint(-5000, 10));
+    EXPECT_EQ(flyout->width(), 120);
+
+    // Esc in the pane puts it back on its side bar.
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && flyout->isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!flyout->isVisible(), 10000);
+    EXPECT_TRUE(Docking().IsAutoHidden(pane));
+}
+
 TEST_F(PaneDocking, TheHiddenPanesAreKeptInTheProfileAndHiddenAgainAtTheNextStart)
 {
     Start();
