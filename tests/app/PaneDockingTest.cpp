@@ -270,6 +270,25 @@ TEST_F(PaneDocking, TheSlidOutPaneIsWidenedByItsInnerEdgeAndEscSlidesItIn)
     EXPECT_TRUE(Docking().IsAutoHidden(pane));
 }
 
+TEST_F(PaneDocking, APaneHiddenFromATabGroupGoesBackIntoIt)
+{
+    Start();
+    QDockWidget* output = Pane(ID_PANE_OUTPUT);
+    QDockWidget* settings = Frame().ShowPane(ID_PANE_SETTINGS);
+    Frame().tabifyDockWidget(output, settings);
+    ProcessEvents();
+    ASSERT_TRUE(Frame().tabifiedDockWidgets(output).contains(settings));
+    output->raise();
+    ProcessEvents();
+    ASSERT_TRUE(Docking().AutoHide(output));
+    EXPECT_EQ(Docking().AutoHideSide(output), Qt::BottomDockWidgetArea);
+    EXPECT_TRUE(settings->isVisible()); // the other tab takes the place
+    ASSERT_TRUE(Docking().Pin(output));
+    ProcessEvents();
+    EXPECT_TRUE(Frame().tabifiedDockWidgets(output).contains(settings));
+    EXPECT_EQ(Frame().GetPaneContent(ID_PANE_OUTPUT), output->widget());
+}
+
 TEST_F(PaneDocking, TheHiddenPanesAreKeptInTheProfileAndHiddenAgainAtTheNextStart)
 {
     Start();
