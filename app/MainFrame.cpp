@@ -42,6 +42,7 @@
 #include "core/settings/Settings.h"
 #include "platform/profile/Profile.h"
 #include "platform/win/MessageBox.h"
+#include "platform/wnd/DockingManager.h"
 #include "ui/views/QELViewBase.h"
 
 namespace {
@@ -196,6 +197,9 @@ void CMainFrame::OnCreate()
     CreateMenusAndToolBars();
     CreateStatusBar();
 
+    // Panes hide to side bars on every side; a dragged pane shows the docking guides.
+    m_pDocking = new CDockingManager(*this);
+    m_pDocking->SetDockingMode(DockingMode::Smart);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
     MakePane(ID_PANE_ELEMENTS, Qt::LeftDockWidgetArea)->setAllowedAreas(Qt::LeftDockWidgetArea);
     MakePane(ID_PANE_OUTPUT, Qt::BottomDockWidgetArea);
@@ -313,6 +317,7 @@ QDockWidget* CMainFrame::MakePane(int nPaneId, Qt::DockWidgetArea area)
     }
     dock->setWidget(content);
     addDockWidget(area, dock);
+    m_pDocking->AddPane(dock);
     if (nPaneId == ID_PANE_PDFHELP)
         resizeDocks({dock}, {PdfPaneWidth()}, Qt::Horizontal);
     else if (nPaneId == ID_PANE_ELEMENTS || nPaneId == ID_PANE_SETTINGS)
@@ -341,8 +346,7 @@ QDockWidget* CMainFrame::GetPane(int nPaneId) const
 
 QWidget* CMainFrame::GetPaneContent(int nPaneId) const
 {
-    QDockWidget* dock = GetPane(nPaneId);
-    return dock ? dock->widget() : nullptr;
+    return m_pDocking->PaneContent(GetPane(nPaneId));
 }
 
 QDockWidget* CMainFrame::ShowPane(int nPaneId)
@@ -356,11 +360,12 @@ QDockWidget* CMainFrame::ShowPane(int nPaneId)
         // A docked pane takes its width only once it is laid out beside the others.
         if (nPaneId == ID_PANE_PDFHELP && !bRestored && !dock->isFloating())
             resizeDocks({dock}, {PdfPaneWidth()}, Qt::Horizontal);
+        // It was hidden to a side bar when the frame was closed.
+        if (bRestored)
+            m_pDocking->RestorePane(dock);
     }
-    dock->show();
-    dock->raise();
-    if (dock->widget())
-        dock->widget()->setFocus();
+    // An auto-hidden pane slides out.
+    m_pDocking->ShowPane(dock, true);
     return dock;
 }
 
@@ -475,6 +480,8 @@ void CMainFrame::OnCloseAllTabs()
 void CMainFrame::OnApplicationLook(int nLook)
 {
     m_App.SetAppLook(nLook);
+    if (nLook >= ID_VIEW_APPLOOK_OFF_2003 && nLook <= ID_VIEW_APPLOOK_WINDOWS_7)
+        m_pDocking->SetDockingMode(DockingMode::Smart);
     if (m_pOutputWnd)
         m_pOutputWnd->UpdateFonts();
 }
@@ -749,6 +756,7 @@ void CMainFrame::SaveFrameState()
 {
     CProfile::WriteBinary(L"Workspace", L"Geometry", saveGeometry());
     CProfile::WriteBinary(L"Workspace", L"State", saveState());
+    CProfile::WriteString(L"Workspace", L"AutoHide", m_pDocking->SaveAutoHideState());
 }
 
 void CMainFrame::RestoreFrameState()
@@ -759,4 +767,5 @@ void CMainFrame::RestoreFrameState()
     const QByteArray state = CProfile::GetBinary(L"Workspace", L"State");
     if (!state.isEmpty())
         restoreState(state);
+    m_pDocking->RestoreAutoHideState(CProfile::GetString(L"Workspace", L"AutoHide", L""));
 }

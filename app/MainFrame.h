@@ -18,6 +18,7 @@
 class CQELApp;
 class CQELDoc;
 class CChildFrame;
+class CDockingManager;
 class CFrameToolbars;
 class CLockKeyPanes;
 class COutputWnd;
@@ -82,6 +83,8 @@ public:
     QDockWidget* GetPane(int nPaneId) const;
     // The widget inside a pane, none while the pane is not made.
     QWidget* GetPaneContent(int nPaneId) const;
+    // Auto-hide and the docking guides of the panes.
+    CDockingManager& GetDockingManager() const { return *m_pDocking; }
 
     // Child windows, in one or more tab groups. GetMdiArea: the active group, where new
     // windows open.
@@ -139,6 +142,7 @@ private:
     CTabGroups* m_pTabGroups = nullptr;
     CMenuBarDock* m_pMenuBarDock = nullptr;
     CLockKeyPanes* m_pLockKeys = nullptr;
+    CDockingManager* m_pDocking = nullptr;
     COutputWnd* m_pOutputWnd = nullptr;
     QLabel* m_pStatusText = nullptr;
     QProgressBar* m_pProgress = nullptr;

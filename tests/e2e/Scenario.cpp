@@ -38,6 +38,8 @@
 #include "core/analysis/ParallelRuns.h"
 #include "app/AppIds.h"
 #include "app/ChildFrame.h"
+#include "platform/wnd/DockingManager.h"
+#include "platform/wnd/PaneCaption.h"
 #include "app/LockKeyPanes.h"
 #include "app/TabGroups.h"
 #include "app/pdf/PdfPane.h"
@@ -384,6 +386,7 @@ private:
     void ResultPictures();
     void TabGroupsAndLockKeys();
     void PanesAndManual();
+    void AutoHideAndDockingGuides();
     void CustomizeToolbars();
     void MenuItemOverAToolbarButton();
     void Quit();
@@ -1098,6 +1101,63 @@ void Scenario::PanesAndManual()
     }
 }
 
+// "Analysis Elements" pinned to its side bar slides out over the case window while its tab
+// is pointed at and is docked again by its own pin; Diagnostics dragged by its caption shows
+// the docking guides and docks at the side whose guide it is dropped on, then goes back to
+// the bottom for the later pictures.
+void Scenario::AutoHideAndDockingGuides()
+{
+    CMainFrame& f = d.Frame();
+    CDockingManager& docking = f.GetDockingManager();
+    QDockWidget* elements = f.GetPane(ID_PANE_ELEMENTS);
+    CPaneCaption* pinned = elements ? docking.Caption(elements) : nullptr;
+    if (!Check(pinned && elements->isVisible(), QStringLiteral("the element pane is docked with its caption")))
+        return;
+    XClick(pinned->PinButton());
+    if (!d.WaitFor([&] { return docking.IsAutoHidden(elements); }, 3000,
+                   QStringLiteral("the pin hides the element pane to the left side bar")))
+        return;
+    XMoveTo(docking.AutoHideTab(elements));
+    if (d.WaitFor([&] { return docking.IsFullyOut(); }, 5000, QStringLiteral("pointing at its tab slides it out")))
+        d.Shot(QStringLiteral("pane-auto-hidden"));
+    XMoveTo(f.GetMdiArea());
+    d.WaitFor([&] { return !docking.Flyout()->isVisible(); }, 5000, QStringLiteral("the pointer away, it slides in"));
+    XMoveTo(docking.AutoHideTab(elements));
+    d.WaitFor([&] { return docking.IsFullyOut(); }, 5000, QStringLiteral("pointed at again, it slides out"));
+    XClick(docking.Flyout()->findChild<QToolButton*>(QStringLiteral("pin")));
+    d.WaitFor([&] { return !docking.IsAutoHidden(elements) && elements->isVisible(); }, 3000,
+              QStringLiteral("its pin docks it again"));
+    Check(f.dockWidgetArea(elements) == Qt::LeftDockWidgetArea, QStringLiteral("docked again at the left"));
+
+    QDockWidget* output = f.GetPane(ID_PANE_OUTPUT);
+    CPaneCaption* caption = output ? docking.Caption(output) : nullptr;
+    if (!Check(caption && output->isVisible(), QStringLiteral("the Diagnostics pane is docked with its caption")))
+        return;
+    // Pressed on the caption and dragged onto a guide of the frame, by the real pointer.
+    const auto dragTo = [&](Qt::DockWidgetArea side, const QString& shot) {
+        const QPoint start = caption->mapToGlobal(QPoint(caption->width() / 3, caption->height() / 2));
+        Xdo({QStringLiteral("mousemove"), QString::number(start.x()), QString::number(start.y())});
+        Xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (int i = 1; i <= 4; ++i)
+            Xdo({QStringLiteral("mousemove"), QString::number(start.x() + 12 * i),
+                 QString::number(start.y() - 12 * i)});
+        if (!d.WaitFor([&] { return docking.IsDragging(); }, 3000, QStringLiteral("the drag shows the guides"))) {
+            Xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+            return;
+        }
+        const QPoint at = f.mapToGlobal(docking.GuideRect({nullptr, side, false}).center());
+        Xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        Driver::Wait(300);
+        if (!shot.isEmpty())
+            d.Shot(shot);
+        Xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+        d.WaitFor([&] { return !docking.IsDragging() && f.dockWidgetArea(output) == side && !output->isFloating(); },
+                  3000, QStringLiteral("dropped on the guide, the pane docks at that side"));
+    };
+    dragTo(Qt::RightDockWidgetArea, QStringLiteral("docking-guides"));
+    dragTo(Qt::BottomDockWidgetArea, QString());
+}
+
 // View > Customize...: a toolbar of the user's own with a command on it, pictured with the
 // dialog beside the window, then deleted again so that later pictures stay as they were.
 void Scenario::CustomizeToolbars()
@@ -1399,6 +1459,7 @@ void Scenario::Run()
         {"result pictures", &Scenario::ResultPictures},
         {"tab groups and lock keys", &Scenario::TabGroupsAndLockKeys},
         {"panes and the user manual", &Scenario::PanesAndManual},
+        {"auto-hide and docking guides", &Scenario::AutoHideAndDockingGuides},
         {"customise the toolbars", &Scenario::CustomizeToolbars},
         {"a menu item over a toolbar button", &Scenario::MenuItemOverAToolbarButton},
         {"dialogs by keyboard and pointer", &Scenario::DialogsByKeyboardAndPointer},
