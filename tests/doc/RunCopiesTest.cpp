@@ -111,6 +111,14 @@ TEST_F(RunCopies, TheCaseIsReadCopiedAndSavedWhileEachKindOfRunWorks)
     ReadAndSaveUntilDelivered();
     EXPECT_TRUE(m_pColl->m_bIsCalculated);
 
+    // The critical ratios read the collection's stored results, which a save brings up to
+    // date as it writes them.
+    m_pColl->SetProposedLoadModel(m_pAxle);
+    m_Doc.StartCriticalRatios(m_pColl);
+    ASSERT_TRUE(m_Doc.IsWorkerPending());
+    ReadAndSaveUntilDelivered();
+    EXPECT_TRUE(m_pColl->m_bIsCompared);
+
     // What was saved last, while nothing ran, opens again.
     ASSERT_TRUE(m_Doc.OnSaveDocument(W(m_Dir / "after.qel"))) << m_Doc.GetFileError();
     CQELDoc reopened;
