@@ -169,8 +169,8 @@ public:
         Name(m_Copies.m_Sets, s.m_pBridgeSet);
         Name(m_Copies.m_Ensembles, s.m_pRefLME);
         Name(m_Copies.m_Ensembles, s.m_pPropLME);
-        for (const auto* v : {&s.m_vOverstressCritEnv, &s.m_vLiveLoadCritEnv, &s.m_vRefCritEnv, &s.m_vPropCritEnv,
-                              &s.m_vRatios})
+        for (const auto* v :
+             {&s.m_vOverstressCritEnv, &s.m_vLiveLoadCritEnv, &s.m_vRefCritEnv, &s.m_vPropCritEnv, &s.m_vRatios})
             Name(*v);
         for (const auto& p : {s.GetOverstressCritEnsemble(), s.GetLiveLoadCritEnsemble(), s.GetRefCritEnsemble(),
                               s.GetPropCritEnsemble()})
