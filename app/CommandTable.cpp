@@ -27,11 +27,18 @@ bool HasDoc(const CCommandContext& c)
     return c.Doc() != nullptr;
 }
 
-// Commands that add, change or write elements wait for a running analysis, which changes
-// the load models it runs.
+// Commands that add or change elements wait for a running analysis, whose delivery writes
+// into the elements it was launched on.
 bool CanChangeElements(const CCommandContext& c)
 {
     return c.Doc() && c.Doc()->OnUpdateElementCommand();
+}
+
+// A run works on copies of its own, so the case is saved while it runs; not during an
+// open or another save.
+bool CanSave(const CCommandContext& c)
+{
+    return c.Doc() && !c.Doc()->IsFileBusy();
 }
 
 CommandHandler DocCommand(void (CQELDoc::*fn)())
@@ -168,7 +175,7 @@ std::vector<CCommand> MakeTable()
          "Standard",
          kIcon(QStyle::SP_DialogSaveButton),
          [](CCommandContext& c) { c.app.OnFileSave(); },
-         CanChangeElements,
+         CanSave,
          {},
          L"Save the case"},
         {ID_FILE_SAVE_AS,
@@ -178,7 +185,7 @@ std::vector<CCommand> MakeTable()
          nullptr,
          -1,
          [](CCommandContext& c) { c.app.OnFileSaveAs(); },
-         CanChangeElements,
+         CanSave,
          {},
          L"Save the case under a new name"},
         {0, L"&File"},

@@ -214,12 +214,6 @@ void CQELApp::SetAppLook(int nLook)
 
 // ---------------------------------------------------------------- one case at a time
 
-void CQELApp::StopAnalysisAndWait()
-{
-    if (m_pDoc)
-        m_pDoc->StopAnalysisAndWait();
-}
-
 bool CQELApp::CanCloseDocument()
 {
     if (!m_pDoc)
@@ -227,7 +221,8 @@ bool CQELApp::CanCloseDocument()
     // An open or a save keeps the window painting; it must end before anything else.
     if (m_pDoc->IsFileBusy())
         return false;
-    StopAnalysisAndWait();
+    // A run may take hours: it goes on until the close is certain (CloseDocument), and
+    // after a Cancel or a failed save it delivers as if nothing had happened.
     return SaveModified();
 }
 

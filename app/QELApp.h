@@ -46,18 +46,14 @@ public:
     // One case at a time.
     CQELDoc* GetDocument() const { return m_pDoc.get(); }
     const std::wstring& GetDocumentTitle() const { return m_sDocTitle; }
-    // Stops a running analysis, then asks whether to save a modified case; false when the
-    // user keeps the case open.
+    // Asks whether to save a modified case; false when the user keeps the case open (or
+    // its save failed). A running analysis goes on: it stops only when the case closes.
     bool CanCloseDocument();
     // Yes/No/Cancel question for a modified case; false for Cancel or a failed save.
     bool SaveModified();
-    // Closes the case and all its windows without a question.
+    // Closes the case and all its windows without a question, stopping a running analysis.
     void CloseDocument();
     bool IsLastFrameOf(const CChildFrame* pFrame) const;
-
-    // Stops a running analysis and waits for its worker to end, so that the case can be
-    // closed, replaced or the program left.
-    void StopAnalysisAndWait();
 
     void SetAppLook(int nLook);
 

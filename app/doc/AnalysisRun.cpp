@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <map>
+#include <utility>
 
 #include "platform/base/CLocale.h"
 
@@ -129,6 +130,7 @@ bool CAnalysisRun::StopAndWait()
     m_bKeepRunning = false;
     if (m_Worker.joinable())
         m_Worker.join();
+    m_Held = CPostedMessage{};
     if (!IsPending())
         return false;
     Unregister();
@@ -152,9 +154,20 @@ bool CAnalysisRun::Deliver(CPostedMessage& message)
     const auto it = Runs().find(pBase->nRun);
     if (it == Runs().end())
         return true; // dropped with the message
+    CAnalysisRun& run = *it->second;
+    if (run.m_Host.HoldsCompletion()) {
+        run.m_Held = std::move(message);
+        return true;
+    }
     std::unique_ptr<CRunBlock> pBlock(static_cast<CRunBlock*>(message.payload.release()));
-    it->second->Complete(std::move(pBlock), message.wParam != 0);
+    run.Complete(std::move(pBlock), message.wParam != 0);
     return true;
+}
+
+void CAnalysisRun::PostHeld()
+{
+    if (m_Held.payload)
+        PostMainWindowMessage(std::exchange(m_Held, CPostedMessage{}));
 }
 
 void CAnalysisRun::Complete(std::unique_ptr<CRunBlock> pBlock, bool bOK)

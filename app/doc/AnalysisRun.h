@@ -44,6 +44,9 @@ public:
     virtual void OnRunCompleted() = 0;
     // After the handler, with the running flag lowered unless the handler started the next run.
     virtual void OnRunSettled() = 0;
+    // While true a completion that arrives is held, not handled (the case is being read or
+    // written); CAnalysisRun::PostHeld sends it again.
+    virtual bool HoldsCompletion() const { return false; }
 
 protected:
     ~CAnalysisRunHost() = default;
@@ -94,6 +97,8 @@ public:
     // Stops, waits for the worker to end and abandons the run: its completion, posted or
     // not, is dropped. True when a run was pending.
     bool StopAndWait();
+    // Posts again a completion that arrived while the host held completions.
+    void PostHeld();
 
     State GetState() const { return m_State; }
     // Launched and not delivered yet (a stopped run stays pending until its completion).
@@ -123,6 +128,7 @@ private:
     std::uint64_t m_nSerial = 0; // 0 when no completion is awaited
     std::atomic<bool> m_bPost{false};
     Done m_Done;
+    CPostedMessage m_Held; // a completion that arrived while the host held them
     std::jthread m_Worker;
 };
 

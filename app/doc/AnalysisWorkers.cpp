@@ -1,11 +1,14 @@
 #include "app/doc/AnalysisWorkers.h"
 
+#include <unordered_map>
+
 #include "app/doc/PostingFeedback.h"
 #include "core/analysis/EnvelopeRunner.h"
 #include "core/bridge/Bridge.h"
 #include "core/loads/LoadModelEnsemble.h"
 #include "core/analysis/MultiBridgeAnalysis.h"
 #include "core/critical/CriticalValueEnsemble.h"
+#include "core/envelopes/EnvelopeResults.h"
 #include "core/outputs/AOMultiMovingLoad.h"
 #include "core/reference/ReferenceCollection.h"
 #include "core/reference/ReferenceSet.h"
@@ -40,17 +43,50 @@ unsigned int MsgTFCritRatios()
     return n;
 }
 
-std::shared_ptr<CReferenceCollection> MakeWorkingCopy(const CReferenceCollection& collection)
+std::shared_ptr<CReferenceCollection> MakeWorkingCopy(const CReferenceCollection& collection, CRunCopies& copies)
 {
     auto pWork = std::make_shared<CReferenceCollection>(collection);
-    for (auto& pSet : pWork->m_vRefSet)
-        if (pSet)
-            pSet = std::make_shared<CReferenceSet>(*pSet);
+    for (auto& pLME : pWork->m_vLME)
+        pLME = copies.Of(pLME);
+    for (auto& pBS : pWork->m_vBS)
+        pBS = copies.Of(pBS);
+    pWork->m_pPropLME = copies.Of(pWork->m_pPropLME);
+    // One copy per results object, so that the lists of a set that share one (the
+    // reference results that are the live-load ones) still do.
+    std::unordered_map<const CEnvelopeResults*, std::shared_ptr<CEnvelopeResults>> own;
+    for (auto& pSet : pWork->m_vRefSet) {
+        if (!pSet)
+            continue;
+        pSet = std::make_shared<CReferenceSet>(*pSet);
+        pSet->m_pBridgeSet = copies.Of(pSet->m_pBridgeSet);
+        pSet->m_pRefLME = copies.Of(pSet->m_pRefLME);
+        pSet->m_pPropLME = copies.Of(pSet->m_pPropLME);
+        // A save brings each results object up to date as it writes it.
+        for (auto* v : {&pSet->m_vOverstressCritEnv, &pSet->m_vLiveLoadCritEnv, &pSet->m_vRefCritEnv,
+                        &pSet->m_vPropCritEnv, &pSet->m_vRatios})
+            for (auto& pResults : *v) {
+                if (!pResults)
+                    continue;
+                std::shared_ptr<CEnvelopeResults>& pOwn = own[pResults.get()];
+                if (!pOwn) {
+                    pOwn = std::make_shared<CEnvelopeResults>();
+                    *pOwn = *pResults; // shallow: the envelopes are shared
+                }
+                pResults = pOwn;
+            }
+    }
     return pWork;
 }
 
-void TakeRunResults(CReferenceCollection& collection, const CReferenceCollection& work)
+std::shared_ptr<CReferenceCollection> MakeWorkingCopy(const CReferenceCollection& collection)
 {
+    CRunCopies copies;
+    return MakeWorkingCopy(collection, copies);
+}
+
+void TakeRunResults(CReferenceCollection& collection, CReferenceCollection& work, const CRunCopies& copies)
+{
+    copies.NameOriginals(work);
     collection.m_nRefSet = work.m_nRefSet;
     collection.m_vRefSet = work.m_vRefSet;
     collection.m_vCritRatioEnsemble = work.m_vCritRatioEnsemble;
@@ -66,7 +102,7 @@ bool MultiMovingLoadWork(AnalysisThreadParams& b)
 {
     CEnvelopeRunner runner(b.pBridge, b.pLME, b.options);
     b.spResults = runner.Run(b.stepping, CPostingFeedback(b.pbKeepRunning));
-    b.spAO = std::make_shared<CAOMultiMovingLoad>(b.spResults, runner.GetResults(), b.pBridge, b.pLME,
+    b.spAO = std::make_shared<CAOMultiMovingLoad>(b.spResults, runner.GetResults(), b.pCaseBridge, b.pCaseLME,
                                                   runner.GetNoAnalyses());
     return true;
 }

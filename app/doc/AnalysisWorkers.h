@@ -1,14 +1,15 @@
 #pragma once
 // The long analyses, each on a worker thread of its own (CAnalysisRun). The document
-// fills a parameter block on the user-interface thread; the work computes on what the
-// block holds and puts its results into the block, which the completion handler, back on
-// the user-interface thread, moves into the document. The work sees nothing of the
-// document but its block.
+// fills a parameter block on the user-interface thread, with copies of the elements the
+// run reads (RunCopies.h); the work computes on what the block holds and puts its results
+// into the block, which the completion handler, back on the user-interface thread, moves
+// into the document. The work sees nothing of the document but its block.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/doc/AnalysisRun.h"
+#include "app/doc/RunCopies.h"
 #include "core/analysis/AnalysisOptions.h"
 #include "core/analysis/Stepping.h"
 
@@ -28,13 +29,19 @@ struct WorkerBlock : CRunBlock {
     // Taken from the settings at launch: a change in the settings pane reaches only runs
     // started after it.
     AnalysisOptions options;
+    // The copies the work runs on, made at launch; the work never reads this map, only
+    // the copies the block's fields hold.
+    CRunCopies copies;
 };
 
 // Moving load of an ensemble over one bridge.
 struct AnalysisThreadParams : WorkerBlock {
     using WorkerBlock::WorkerBlock;
-    std::shared_ptr<CBridge> pBridge;
+    std::shared_ptr<CBridge> pBridge; // copies
     std::shared_ptr<CLoadModelEnsemble> pLME;
+    // The case's, which the output names (the work only passes the pointers on).
+    std::shared_ptr<CBridge> pCaseBridge;
+    std::shared_ptr<CLoadModelEnsemble> pCaseLME;
     Stepping stepping;
     bool bDisplayEach = false;
 
@@ -45,8 +52,11 @@ struct AnalysisThreadParams : WorkerBlock {
 // One load model over every bridge of a set.
 struct BridgeRangeThreadParams : WorkerBlock {
     using WorkerBlock::WorkerBlock;
-    std::shared_ptr<CBridgeSet> pBridgeSet;
+    std::shared_ptr<CBridgeSet> pBridgeSet; // copies
     std::shared_ptr<CLoadModel> pLoadModel;
+    // The case's, which the output names.
+    std::shared_ptr<CBridgeSet> pCaseBridgeSet;
+    std::shared_ptr<CLoadModel> pCaseLoadModel;
     // The document's stepping defaults at launch.
     Stepping stepping;
 
@@ -66,13 +76,17 @@ struct RefCollectionThreadParams : WorkerBlock {
     bool bOK = false;
 };
 
-// A copy of a collection that a run may change without touching the original: the
-// reference sets are copies too, as the critical ratios are written into them.
+// A copy of a collection that a run may change without touching the original, nor reading
+// what a save writes: its ensembles, bridge sets and proposed ensemble are the run's copies,
+// and its reference sets and their results objects are copies too (the envelopes they
+// hold are shared: nothing writes them), as the critical ratios are written into the sets.
+std::shared_ptr<CReferenceCollection> MakeWorkingCopy(const CReferenceCollection& collection, CRunCopies& copies);
+// The same with copies of its own, for a calculation outside a run.
 std::shared_ptr<CReferenceCollection> MakeWorkingCopy(const CReferenceCollection& collection);
 
-// Moves what a run computed on the working copy into the case's collection; its name,
-// inputs and options stay as they are.
-void TakeRunResults(CReferenceCollection& collection, const CReferenceCollection& work);
+// Moves what a run computed on the working copy into the case's collection, naming the
+// case's elements; its name, inputs and options stay as they are.
+void TakeRunResults(CReferenceCollection& collection, CReferenceCollection& work, const CRunCopies& copies);
 
 // The progress bar's message: a step (wParam 1) or back to nought (0).
 unsigned int MsgPBarUpdate();

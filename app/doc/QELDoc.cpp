@@ -204,7 +204,10 @@ bool CQELDoc::OnSaveDocument(const std::wstring& sPath, std::wstring& sError)
 // The shell closes the document's windows.
 void CQELDoc::OnCloseDocument()
 {
+    const bool bRunning = m_Run.IsPending();
     StopAnalysisAndWait();
+    if (bRunning)
+        AddStatus(L"Analysis execution stopped to close the case");
     AddStatus(L"Closing: " + m_sPathName);
 }
 

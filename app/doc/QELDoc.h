@@ -75,23 +75,29 @@ public:
     bool IsFileBusy() const { return m_bFileBusy; }
     // While it lives, the case's file commands wait: during its own open or save, and while
     // another file is read in its place. A null case holds nothing.
+    // A run's completion that arrives meanwhile (the windows keep painting) waits until the
+    // file has ended, as it writes into the case.
     class CFileBusyScope {
     public:
-        explicit CFileBusyScope(CQELDoc* pDoc) : m_pDoc(pDoc)
+        explicit CFileBusyScope(CQELDoc* pDoc) : m_pDoc(pDoc), m_bWasBusy(pDoc && pDoc->m_bFileBusy)
         {
             if (m_pDoc)
                 m_pDoc->m_bFileBusy = true;
         }
         ~CFileBusyScope()
         {
-            if (m_pDoc)
-                m_pDoc->m_bFileBusy = false;
+            if (!m_pDoc)
+                return;
+            m_pDoc->m_bFileBusy = m_bWasBusy;
+            if (!m_bWasBusy)
+                m_pDoc->m_Run.PostHeld();
         }
         CFileBusyScope(const CFileBusyScope&) = delete;
         CFileBusyScope& operator=(const CFileBusyScope&) = delete;
 
     private:
         CQELDoc* m_pDoc;
+        bool m_bWasBusy;
     };
     // An open or a save that has run this long shows its progress.
     static inline std::uint64_t s_nFileProgressAfterMs = 500;
@@ -158,8 +164,10 @@ public:
     // A stopped worker runs on until its next poll: the commands wait for its completion.
     bool OnUpdateAnalysisCommand() const { return !m_bAnalysisRunning && !m_Run.IsPending() && !m_bFileBusy; }
     bool OnUpdateStopAnalysis() const { return m_bAnalysisRunning; }
-    // Commands that add, edit, delete, paste or generate elements: the workers change the
-    // load models they run, so none of these may run beside one.
+    // Commands that add, edit, delete, paste or generate elements: a run works on copies,
+    // but its delivery writes into the elements it was launched on (the models' run states,
+    // a collection's results), so none of these may run beside one. Reading and saving the
+    // case may.
     bool OnUpdateElementCommand() const { return OnUpdateAnalysisCommand(); }
     bool IsAnalysisRunning() const { return m_bAnalysisRunning; }
     // A worker run was launched and its completion has not been handled yet (a stopped
@@ -327,6 +335,10 @@ private:
     void OnRunFailed(const std::wstring& sError) override;
     void OnRunCompleted() override;
     void OnRunSettled() override;
+    bool HoldsCompletion() const override
+    {
+        return m_bFileBusy;
+    }
     void LaunchCriticalRatios(std::shared_ptr<CReferenceCollection> pRefCollection);
     void DropPendingCritRatios();
     // Adds an ensemble a tool made, with its log line.

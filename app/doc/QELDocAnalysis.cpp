@@ -489,8 +489,10 @@ void CQELDoc::StartMultiMovingLoad(const Stepping& stepping, bool bDisplayEach, 
     if (!pBridge || !pLME || RefusedValues(*pBridge) || RefusedValues(*pLME))
         return;
     auto pBlock = NewBlock<AnalysisThreadParams>();
-    pBlock->pBridge = std::move(pBridge);
-    pBlock->pLME = std::move(pLME);
+    pBlock->pBridge = pBlock->copies.Of(pBridge);
+    pBlock->pLME = pBlock->copies.Of(pLME);
+    pBlock->pCaseBridge = std::move(pBridge);
+    pBlock->pCaseLME = std::move(pLME);
     pBlock->stepping = stepping;
     pBlock->bDisplayEach = bDisplayEach;
     const int nMax = pBlock->pLME->m_nLoadModels;
@@ -503,8 +505,10 @@ void CQELDoc::StartBridgeRange(std::shared_ptr<CBridgeSet> pBridgeSet, std::shar
     if (!pBridgeSet || !pLoadModel || RefusedValues(*pBridgeSet) || RefusedValues(*pLoadModel))
         return;
     auto pBlock = NewBlock<BridgeRangeThreadParams>();
-    pBlock->pBridgeSet = std::move(pBridgeSet);
-    pBlock->pLoadModel = std::move(pLoadModel);
+    pBlock->pBridgeSet = pBlock->copies.Of(pBridgeSet);
+    pBlock->pLoadModel = pBlock->copies.Of(pLoadModel);
+    pBlock->pCaseBridgeSet = std::move(pBridgeSet);
+    pBlock->pCaseLoadModel = std::move(pLoadModel);
     pBlock->stepping = m_DefStepping;
     const int nMax = pBlock->pBridgeSet->m_nBridge;
     Launch(L"Bridge Range Analysis called", MsgTFBridgeRange(), std::move(pBlock), nMax, &BridgeRangeWork,
@@ -525,7 +529,7 @@ void CQELDoc::StartRefCollection(std::shared_ptr<CReferenceCollection> pRefColle
             if (pLME && pBS)
                 nMax += Steps(pBS->m_nBridge, pLME->m_nLoadModels);
     auto pBlock = NewBlock<RefCollectionThreadParams>();
-    pBlock->pWork = MakeWorkingCopy(*pRefCollection);
+    pBlock->pWork = MakeWorkingCopy(*pRefCollection, pBlock->copies);
     pBlock->pRefCollection = std::move(pRefCollection);
     Launch(L"Make Reference Collection called", MsgTFRefValues(), std::move(pBlock), nMax, &RefCollectionWork,
            &CQELDoc::OnRefCollectionDone);
@@ -566,7 +570,7 @@ void CQELDoc::LaunchCriticalRatios(std::shared_ptr<CReferenceCollection> pRefCol
         }
     }
     auto pBlock = NewBlock<RefCollectionThreadParams>();
-    pBlock->pWork = MakeWorkingCopy(*pRefCollection);
+    pBlock->pWork = MakeWorkingCopy(*pRefCollection, pBlock->copies);
     pBlock->pRefCollection = std::move(pRefCollection);
     pBlock->dMultiplier = m_dCritRatioParam;
     Launch(L"Calculate Critical Ratios called", MsgTFCritRatios(), std::move(pBlock), nMax, &CriticalRatiosWork,
@@ -629,21 +633,24 @@ void CQELDoc::OnMultiMovingLoadDone(std::unique_ptr<AnalysisThreadParams> pBlock
 {
     m_spMovingLoadResults = std::move(pBlock->spResults);
     m_spAOMultiMovingLoad = std::move(pBlock->spAO);
-    if (!outcome.bStopped)
-        ShowMultiMovingLoadOutput(pBlock->bDisplayEach, m_spAOMultiMovingLoad);
+    if (outcome.bStopped)
+        return;
+    pBlock->copies.LeaveModelsAsRun();
+    ShowMultiMovingLoadOutput(pBlock->bDisplayEach, m_spAOMultiMovingLoad);
 }
 
 void CQELDoc::OnBridgeRangeDone(std::unique_ptr<BridgeRangeThreadParams> pBlock, const CRunOutcome& outcome)
 {
+    m_spCriticalValues = std::move(pBlock->spCriticalValues);
+    if (outcome.bStopped)
+        return;
     // The run derived the count or the step of its last bridge: the next dialogs start from it.
     m_DefStepping.nSteps = pBlock->used.nSteps;
     m_DefStepping.step = pBlock->used.step;
-    m_spCriticalValues = std::move(pBlock->spCriticalValues);
-    if (!outcome.bStopped) {
-        m_spAOBridgeRange = std::make_shared<CAOBridgeRange>(m_spCriticalValues, pBlock->pBridgeSet,
-                                                             std::static_pointer_cast<CElement>(pBlock->pLoadModel));
-        OnResultsBridgeRange();
-    }
+    pBlock->copies.LeaveModelsAsRun();
+    m_spAOBridgeRange = std::make_shared<CAOBridgeRange>(m_spCriticalValues, pBlock->pCaseBridgeSet,
+                                                         std::static_pointer_cast<CElement>(pBlock->pCaseLoadModel));
+    OnResultsBridgeRange();
 }
 
 void CQELDoc::OnRefCollectionDone(std::unique_ptr<RefCollectionThreadParams> pBlock, const CRunOutcome& outcome)
@@ -660,7 +667,8 @@ void CQELDoc::OnRefCollectionDone(std::unique_ptr<RefCollectionThreadParams> pBl
     // it had, results of an earlier run and their state included.
     if (outcome.bStopped)
         return;
-    TakeRunResults(*pBlock->pRefCollection, *pBlock->pWork);
+    TakeRunResults(*pBlock->pRefCollection, *pBlock->pWork, pBlock->copies);
+    pBlock->copies.LeaveModelsAsRun();
     if (m_bCritRatiosPending) {
         // The critical-ratio run goes on with the running flag raised.
         m_bCritRatiosPending = false;
@@ -681,7 +689,8 @@ void CQELDoc::OnCriticalRatiosDone(std::unique_ptr<RefCollectionThreadParams> pB
     }
     if (outcome.bStopped)
         return; // the ratios of an earlier run stay, as a stopped collection run keeps its values
-    TakeRunResults(*pBlock->pRefCollection, *pBlock->pWork);
+    TakeRunResults(*pBlock->pRefCollection, *pBlock->pWork, pBlock->copies);
+    pBlock->copies.LeaveModelsAsRun();
     if (Ask(L"Display grids/plots for the analysis?"))
         ShowCriticalRatios(pBlock->pRefCollection);
 }

@@ -119,9 +119,9 @@ struct LoadModelRunState {
 
 // One vehicle or lane load.
 //
-// Threads: an ensemble analysis runs a model on a worker thread, and that run writes the
-// model (bridge rule, Update). While it runs, nothing else may write the model; the
-// document keeps its commands off models in use, so the model carries no lock.
+// Threads: a run writes the model it is given (bridge rule, Update), so while it runs
+// nothing else may touch that object; the document gives its worker runs copies of the
+// case's models and keeps its own edits off while one runs, so the model carries no lock.
 class CLoadModel : public CElement, public LoadModelRunState {
 public:
     CLoadModel();

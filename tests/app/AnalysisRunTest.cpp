@@ -1,5 +1,6 @@
 // An analysis run through the real main frame: its commands, keys, the completion posted
-// from the worker thread, and a new case replacing one whose run is still going.
+// from the worker thread, and a new case replacing one whose run is still going (the
+// save question and the other closes are CloseDuringRunTest's).
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -88,7 +89,7 @@ TEST_F(AnalysisRun, TheWorkersCompletionReachesTheCaseThroughTheMainFrame)
     EXPECT_TRUE(Enabled(32951));
     EXPECT_FALSE(Enabled(32772));
     EXPECT_FALSE(Enabled(ID_ADD_BRIDGE));
-    EXPECT_FALSE(Enabled(ID_FILE_SAVE)); // the file would be written while the worker changes load models
+    EXPECT_TRUE(Enabled(ID_FILE_SAVE)); // the run works on copies of its own
     EXPECT_EQ(Frame().m_nProgressMax, 2);
 
     QElapsedTimer timer;
@@ -110,7 +111,7 @@ TEST_F(AnalysisRun, TheWorkersCompletionReachesTheCaseThroughTheMainFrame)
     EXPECT_TRUE(Enabled(32772));
 }
 
-TEST_F(AnalysisRun, ANewCaseStopsTheRunningAnalysisFirst)
+TEST_F(AnalysisRun, ANewCaseStopsTheRunningAnalysis)
 {
     StartWithAnEnsembleRun(40, 0.01);
     app->GetDocument()->SetModifiedFlag(false);
@@ -123,6 +124,7 @@ TEST_F(AnalysisRun, ANewCaseStopsTheRunningAnalysisFirst)
     EXPECT_FALSE(app->GetDocument()->m_spAOMultiMovingLoad);
     EXPECT_TRUE(Enabled(32772));
     EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Logged(QStringLiteral("Analysis execution stopped to close the case")));
 }
 
 // The program's own dialogs behind the document's commands: what the user ticks comes

@@ -177,7 +177,8 @@ void CQELView::FillAxleGrid(std::shared_ptr<CLoadModel> pLoadModel)
     if (!pLoadModel)
         return;
     // The sketch brings its model up to date while it paints; a copy of its own keeps
-    // that off a model that the case (or an analysis running on it) holds.
+    // that off the case's model. A running analysis works on copies of its own, so the
+    // case's model may be read here at any time.
     auto pModel = std::make_shared<CLoadModel>(*pLoadModel);
     pModel->Update();
     m_sTitle = m_sAppName + L" | " + pModel->GetDescription();
