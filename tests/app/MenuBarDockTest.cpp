@@ -126,6 +126,27 @@ TEST_F(MenuBarDock, AtTheLeftAndTheRightItsMenusStandOneAboveAnotherAsButtons)
     EXPECT_GT(Dock().geometry().top(), Frame().GetTabGroups()->geometry().bottom());
 }
 
+TEST_F(MenuBarDock, AClickOnAButtonOfTheUprightBarOpensItsMenu)
+{
+    DockAt(Qt::LeftToolBarArea);
+    QToolButton* help = Dock().GetMenuButtons().value(Dock().GetMenuButtons().size() - 1);
+    ASSERT_NE(help, nullptr);
+    QMenu* menu = help->menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu, Frame().GetMenuBar()->actions().constLast()->menu());
+    bool bOpened = false;
+    QTimer inLoop;
+    inLoop.setSingleShot(true);
+    QObject::connect(&inLoop, &QTimer::timeout, menu, [&] {
+        bOpened = QTest::qWaitFor([&] { return menu->isVisible(); }, 5000);
+        menu->close();
+    });
+    inLoop.start(0);
+    QTest::mouseClick(help, Qt::LeftButton);
+    ProcessEvents();
+    EXPECT_TRUE(bOpened);
+}
+
 TEST_F(MenuBarDock, AnAltLetterOpensItsMenuFromTheUprightBar)
 {
     EXPECT_TRUE(AltLetterOpensFileMenu()) << "at the top";

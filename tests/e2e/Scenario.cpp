@@ -8,6 +8,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,6 +40,7 @@
 #include "app/AppIds.h"
 #include "app/ChildFrame.h"
 #include "platform/wnd/DockingManager.h"
+#include "platform/wnd/MenuBarDock.h"
 #include "platform/wnd/PaneCaption.h"
 #include "app/LockKeyPanes.h"
 #include "app/TabGroups.h"
@@ -387,6 +389,7 @@ private:
     void TabGroupsAndLockKeys();
     void PanesAndManual();
     void AutoHideAndDockingGuides();
+    void MenuBarDockedAtTheLeft();
     void CustomizeToolbars();
     void MenuItemOverAToolbarButton();
     void Quit();
@@ -1158,6 +1161,39 @@ void Scenario::AutoHideAndDockingGuides()
     dragTo(Qt::BottomDockWidgetArea, QString());
 }
 
+// The menu bar dragged by its grip, with the real pointer, to the window's left edge: it
+// docks there upright, a button per menu. Dragged back to the top for the later steps.
+void Scenario::MenuBarDockedAtTheLeft()
+{
+    CMainFrame& f = d.Frame();
+    CMenuBarDock* bar = f.GetMenuBarDock();
+    const auto dragGripTo = [&](QPoint target) {
+        const int grip = bar->style()->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, bar);
+        const QPoint start =
+            bar->mapToGlobal(bar->orientation() == Qt::Horizontal ? QPoint(grip / 2 + 1, bar->height() / 2)
+                                                                  : QPoint(bar->width() / 2, grip / 2 + 1));
+        Xdo({QStringLiteral("mousemove"), QString::number(start.x()), QString::number(start.y())});
+        Xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
+        const QPoint end = f.mapToGlobal(target);
+        for (int i = 1; i <= 8; ++i) {
+            const QPoint p = start + (end - start) * i / 8;
+            Xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+            Driver::Wait(40);
+        }
+        Xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+    };
+    const QRect middle = f.centralWidget()->geometry();
+    dragGripTo(QPoint(4, middle.center().y()));
+    if (!d.WaitFor([&] { return f.toolBarArea(bar) == Qt::LeftToolBarArea && bar->IsUpright() && !bar->isFloating(); },
+                   5000, QStringLiteral("the menu bar dropped at the left edge docks there upright")))
+        return;
+    Driver::Wait(300);
+    d.Shot(QStringLiteral("menu-bar-left"));
+    dragGripTo(QPoint(middle.center().x(), 2));
+    d.WaitFor([&] { return f.toolBarArea(bar) == Qt::TopToolBarArea && !bar->IsUpright() && !bar->isFloating(); }, 5000,
+              QStringLiteral("dragged to the top edge, it is the menu bar across the top again"));
+}
+
 // View > Customize...: a toolbar of the user's own with a command on it, pictured with the
 // dialog beside the window, then deleted again so that later pictures stay as they were.
 void Scenario::CustomizeToolbars()
@@ -1460,6 +1496,7 @@ void Scenario::Run()
         {"tab groups and lock keys", &Scenario::TabGroupsAndLockKeys},
         {"panes and the user manual", &Scenario::PanesAndManual},
         {"auto-hide and docking guides", &Scenario::AutoHideAndDockingGuides},
+        {"the menu bar docked at the left", &Scenario::MenuBarDockedAtTheLeft},
         {"customise the toolbars", &Scenario::CustomizeToolbars},
         {"a menu item over a toolbar button", &Scenario::MenuItemOverAToolbarButton},
         {"dialogs by keyboard and pointer", &Scenario::DialogsByKeyboardAndPointer},
