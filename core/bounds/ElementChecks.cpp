@@ -247,6 +247,7 @@ std::wstring CheckRefCollectionResults(const CReferenceCollection& collection)
             {&set->m_vOverstressCritEnv, L"overstress"},
             {&set->m_vRefCritEnv, L"reference"},
             {&set->m_vPropCritEnv, L"proposed"},
+            {&set->m_vRatios, L"ratio"},
         };
         for (const auto& [list, name] : lists) {
             // The reference results are often the live-load results themselves.
