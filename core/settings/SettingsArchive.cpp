@@ -70,9 +70,19 @@ void SettingNumber(Archive& ar, const char* name, T& value)
     }
 }
 
-// The yes/no settings a load could not read (not 0 or 1), by their field; Load puts
-// each back to its default.
+// The yes/no and text settings a load could not read (not 0 or 1, not UTF-8), by their
+// field; Load puts each back to its default.
 thread_local std::vector<const void*>* t_pUnreadable = nullptr;
+
+template <class Archive>
+void SettingText(Archive& ar, const char* name, std::wstring& value)
+{
+    bool bUnreadable = false;
+    CArchiveWString item(value, Archive::is_loading::value ? &bUnreadable : nullptr);
+    ar& make_nvp(name, item);
+    if (bUnreadable && t_pUnreadable)
+        t_pUnreadable->push_back(&value);
+}
 
 template <class Archive>
 void SettingFlag(Archive& ar, const char* name, bool& value)
@@ -101,7 +111,7 @@ void ArchiveSetting(Archive& ar, const char* name, T& value)
     if constexpr (std::is_same_v<T, bool>)
         SettingFlag(ar, name, value);
     else if constexpr (std::is_same_v<T, std::wstring>)
-        ArchiveWString(ar, name, value);
+        SettingText(ar, name, value);
     else
         SettingNumber(ar, name, value);
 }
@@ -236,12 +246,14 @@ bool CSettings::Load(const std::wstring& sPath, std::wstring& sMessage)
             ar >> make_nvp("Analysis", loaded.Analysis);
             ar >> make_nvp("Plot", loaded.Plot);
         });
-        const CSettings defaults;
+        CSettings defaults;
+        defaults.SetDefaults();
         for (const void* pField : vUnreadable) {
             if (const SettingEntry* entry = FindSettingEntry(loaded, pField)) {
                 CopySetting(*entry, defaults, loaded);
-                sMessage +=
-                    L"Settings file: " + std::wstring(entry->sName) + L" was neither 0 nor 1; its default is used.\n";
+                sMessage += L"Settings file: " + std::wstring(entry->sName) +
+                            (entry->kind == SettingKind::Bool ? L" was neither 0 nor 1" : L" could not be read") +
+                            L"; its default is used.\n";
             }
         }
         for (const std::wstring& sName : loaded.ReplaceInvalidValues())

@@ -602,6 +602,23 @@ TEST_F(SettingsFile, AYesNoThatIsNeither0Nor1FallsBackAlone)
     }
 }
 
+// A path that is not UTF-8 text failed the whole file; it goes back to its default alone.
+TEST_F(SettingsFile, APathThatIsNoTextFallsBackAlone)
+{
+    const std::string filled = FilledText();
+    fs::create_directories(m_File.parent_path());
+    const std::string manual = "/srv/manuals/qel.pdf";
+    const size_t at = filled.find(manual);
+    ASSERT_NE(at, std::string::npos);
+    WriteFile(m_File, std::string(filled).replace(at, manual.size(), "/a/\xC3(b.pdf"));
+    g_pSettings->SetDefaults();
+    const std::wstring defaultPath = g_pSettings->General.HELPFILEPATH;
+    ASSERT_TRUE(Load(m_File)) << WideToUtf8(m_Message);
+    EXPECT_EQ(m_Message, L"Settings file: General.HELPFILEPATH could not be read; its default is used.\n");
+    EXPECT_EQ(g_pSettings->General.HELPFILEPATH, defaultPath);
+    EXPECT_EQ(g_pSettings->Analysis.NPOINTS_ALONG_BEAM, 150);
+}
+
 // The user's file that could not be read is not overwritten by the defaults at exit: it is
 // moved aside, or, when it cannot be, left as it is and not saved over.
 TEST_F(SettingsFile, AFileThatCouldNotBeReadIsSetAsideNotSavedOver)
