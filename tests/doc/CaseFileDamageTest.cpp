@@ -312,3 +312,26 @@ TEST_F(CaseFileDamageTest, AnXmlCaseWithAByteOrderMarkOpens)
     EXPECT_NE(ReadError("\xEF\xBB\xBF"), "");
     EXPECT_NE(ReadError("\xEF\xBB\xBF" + MakeCaseFileData(SmallCase(), true)), "");
 }
+
+// The same in a binary case: a version field (four bytes) of each class, the first time the
+// class comes, made 1000. Tried at every place that holds 0 or 1, with the trailer fitted
+// again; at least the case, its lists, the shared pointers, the elements and the element
+// base are classes of their own.
+TEST_F(CaseFileDamageTest, AClassVersionNewerThanTheProgramsIsRefusedInABinaryCase)
+{
+    const std::string archive = Archive(MakeCaseFileData(SmallCase(), true));
+    const std::string later =
+        "The file comes from a later version of QEL, which stores more than this version can read.";
+    int nLater = 0;
+    for (size_t at = 0; at + 4 <= archive.size(); ++at) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, archive.data() + at, 4);
+        if (v > 1)
+            continue;
+        std::string bad = archive;
+        const std::uint32_t newer = 1000;
+        std::memcpy(bad.data() + at, &newer, 4);
+        nLater += ReadError(SealCaseArchive(bad)) == later;
+    }
+    EXPECT_GE(nLater, 6);
+}
