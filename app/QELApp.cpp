@@ -166,10 +166,14 @@ void CQELApp::LoadSettings()
         return;
     }
     std::wstring sMessage;
-    if (!CSettings::Load(m_sSettingsPath, sMessage))
-        AfxMessageBox(sMessage, MB_OK | MB_ICONERROR);
-    else
+    if (CSettings::Load(m_sSettingsPath, sMessage)) {
         m_sSettingsNotes = sMessage; // logged once the main frame is up
+        return;
+    }
+    // The defaults now in use must not be saved over the file the user had.
+    const std::wstring sKept = CSettings::SetAsideUnreadable(m_sSettingsPath, m_bSaveSettings);
+    AfxMessageBox(sKept.empty() ? sMessage : sMessage + sKept, MB_OK | MB_ICONERROR);
+    m_sSettingsNotes = sKept;
 }
 
 int CQELApp::ExitInstance()
@@ -185,7 +189,7 @@ int CQELApp::ExitInstance()
     if (ec)
         AddStatusMessage(L"Cannot create the settings folder " + PathToWide(folder) + L": " + Utf8ToWide(ec.message()));
     std::wstring sMessage;
-    if (!CSettings::Save(m_sSettingsPath, sMessage))
+    if (m_bSaveSettings && !CSettings::Save(m_sSettingsPath, sMessage))
         AfxMessageBox(sMessage, MB_OK | MB_ICONERROR);
 
     CProfile::WriteInt(kUsesSection, kUsesEntry, m_nUseCount);

@@ -77,6 +77,7 @@ public:
     bool m_bHiColorIcons = true;
     std::wstring m_sSettingsPath;
     std::wstring m_sSettingsNotes; // settings put back to their defaults, for the status log
+    bool m_bSaveSettings = true;   // false when a file that could not be read is still in place
     int m_nUseCount = 0;
 
     static constexpr const wchar_t* kUsesSection = L"Uses";

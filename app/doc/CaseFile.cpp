@@ -91,6 +91,10 @@ namespace {
 
 constexpr std::string_view kTrailerWord = "QELCHECK";
 constexpr std::string_view kXmlStart = "<?xml";
+// Some editors put it before the XML of a file they save.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// What ReadCase needs of the file's start.
+constexpr std::size_t kHeadSize = kUtf8Bom.size() + kXmlStart.size();
 
 void PutLittleEndian(std::string& out, std::uint64_t value, int bytes)
 {
@@ -126,8 +130,19 @@ std::string Trailer(std::uint64_t length, std::uint32_t crc)
 void ReadCase(CCaseReadBuf::Source source, std::uint64_t size, std::string_view head, std::string_view tail,
               CaseContents& contents, const CaseProgress& progress)
 {
-    const bool bXml = head.starts_with(kXmlStart);
+    const bool bBom = head.starts_with(kUtf8Bom) && head.substr(kUtf8Bom.size()).starts_with(kXmlStart);
+    const bool bXml = bBom || head.starts_with(kXmlStart);
     std::uint64_t length = size;
+    if (bBom) {
+        char bom[kUtf8Bom.size()];
+        for (std::size_t got = 0; got < sizeof bom;) {
+            const std::size_t n = source(bom + got, sizeof bom - got);
+            if (n == 0)
+                ThrowDamaged();
+            got += n;
+        }
+        length -= kUtf8Bom.size();
+    }
     std::optional<std::uint32_t> crc;
     if (!bXml && tail.size() == CaseTrailerSize && tail.starts_with(kTrailerWord)) {
         const std::string_view fields = tail.substr(kTrailerWord.size());
@@ -183,7 +198,7 @@ void ReadCaseFileData(const std::string& data, CaseContents& contents)
         return k;
     };
     const std::string_view tail = all.size() >= CaseTrailerSize ? all.substr(all.size() - CaseTrailerSize) : all;
-    ReadCase(std::move(source), all.size(), all.substr(0, kXmlStart.size()), tail, contents, {});
+    ReadCase(std::move(source), all.size(), all.substr(0, kHeadSize), tail, contents, {});
 }
 
 namespace {
@@ -280,7 +295,7 @@ void LoadCaseFile(const std::wstring& sPath, CaseContents& contents, const CaseP
     if (::fstat(file.Get(), &st) != 0)
         ThrowFileError("Cannot read the file", errno);
     const auto size = static_cast<std::uint64_t>(st.st_size);
-    const std::string head = file.ReadAt(0, kXmlStart.size());
+    const std::string head = file.ReadAt(0, kHeadSize);
     const std::string tail = size >= CaseTrailerSize ? file.ReadAt(size - CaseTrailerSize, CaseTrailerSize) : "";
     const int fd = file.Get();
     CCaseReadBuf::Source source = [fd](char* p, std::size_t n) -> std::size_t {

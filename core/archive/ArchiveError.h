@@ -2,6 +2,7 @@
 // An archive error of our own checks, with its own text: the library's exception keeps
 // no text for the code "other_exception" ("unknown derived exception").
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include <boost/archive/archive_exception.hpp>
@@ -16,6 +17,16 @@ public:
 
 private:
     std::string m_sText;
+};
+
+// A class stored in a newer form than this program reads: a file of a later QEL.
+class CLaterVersionError : public std::runtime_error {
+public:
+    CLaterVersionError()
+        : std::runtime_error("The file comes from a later version of QEL, which stores more than this version can "
+                             "read.")
+    {
+    }
 };
 
 [[noreturn]] inline void ThrowArchiveError(const char* text)

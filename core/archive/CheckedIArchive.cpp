@@ -38,6 +38,48 @@ using boost::archive::archive_exception;
 
 // ---------------------------------------------------------------- checks
 
+namespace {
+
+void CheckVersion(unsigned int version, const boost::archive::detail::basic_iserializer& bis)
+{
+    if (version > bis.version())
+        throw CLaterVersionError();
+}
+
+}
+
+void CInputChecks::BeginObjectVersion(const Serializer& bis)
+{
+    // A pointer's load read the version of the class of the object it now loads.
+    if (m_bVersionPending) {
+        m_bVersionPending = false;
+        CheckVersion(m_nPendingVersion, bis);
+    }
+    m_pVersionOwner = &bis;
+}
+
+void CInputChecks::EndPointerVersion(const PointerSerializer* pLoaded)
+{
+    // A pointer to an object already loaded reads no object.
+    if (m_bVersionPending && pLoaded) {
+        m_bVersionPending = false;
+        CheckVersion(m_nPendingVersion, pLoaded->get_basic_serializer());
+    }
+    m_bVersionPending = false;
+}
+
+void CInputChecks::NoteVersion(unsigned int version)
+{
+    if (m_pVersionOwner) {
+        const Serializer* pOwner = m_pVersionOwner;
+        m_pVersionOwner = nullptr;
+        CheckVersion(version, *pOwner);
+    } else {
+        m_bVersionPending = true;
+        m_nPendingVersion = version;
+    }
+}
+
 CInputChecks::CInputChecks(std::istream& is) : m_pBuf(is.rdbuf())
 {
     const std::streampos here = m_pBuf->pubseekoff(0, std::ios::cur, std::ios::in);
@@ -164,6 +206,12 @@ void CBinaryIArchive::load_override(boost::archive::class_id_type& t)
     CheckClassId(t);
 }
 
+void CBinaryIArchive::load_override(boost::archive::version_type& t)
+{
+    Impl::load_override(t);
+    NoteVersion(t);
+}
+
 void CBinaryIArchive::load_override(boost::archive::class_name_type& t)
 {
     std::size_t length = 0;
@@ -225,6 +273,12 @@ void CXmlIArchive::load_override(boost::archive::class_id_type& t)
 {
     Impl::load_override(t);
     CheckClassId(t);
+}
+
+void CXmlIArchive::load_override(boost::archive::version_type& t)
+{
+    Impl::load_override(t);
+    NoteVersion(t);
 }
 
 void CXmlIArchive::load_override(boost::archive::class_name_type& t)

@@ -11,7 +11,9 @@
 // - a text or list longer than what is left of the input (the library sizes them from
 //   the stored length before it reads them);
 // - an XML closing tag not equal to the name expected (the library compares it past
-//   the end of the shorter name).
+//   the end of the shorter name);
+// - a class version newer than this program's (the library reads it as if it were one it
+//   knows): CLaterVersionError.
 // When a load fails half way, the object the failing pointer had made is destroyed
 // instead of leaking; objects already handed to shared pointers stay with them.
 //
@@ -50,6 +52,17 @@ protected:
     using PointerSerializer = boost::archive::detail::basic_pointer_iserializer;
 
     void NoteClass(const Serializer& bis) { m_Classes.insert(&bis); }
+    // Class versions. The library reads one only at the start of the first object of a
+    // class: in the object's load, or in a pointer's load before the object it makes.
+    void BeginObjectVersion(const Serializer& bis);
+    void EndObjectVersion() { m_pVersionOwner = nullptr; }
+    void BeginPointerVersion()
+    {
+        m_pVersionOwner = nullptr;
+        m_bVersionPending = false;
+    }
+    void EndPointerVersion(const PointerSerializer* pLoaded);
+    void NoteVersion(unsigned int version);
     void CheckClassId(int cid) const;
     // bKnown: the archive can make objects of the named class.
     void CheckClassName(const char* name, bool bKnown) const;
@@ -74,6 +87,10 @@ private:
         const Serializer* pClass = nullptr;           // that object's class
     };
 
+    const Serializer* m_pVersionOwner = nullptr; // the class whose version comes next
+    bool m_bVersionPending = false;              // read by a pointer's load, class not yet known
+    unsigned int m_nPendingVersion = 0;
+
     std::streambuf* m_pBuf;
     std::size_t m_nEnd = 0;
     // Mirrors the library's class table: a class gets the next id the first time it is
@@ -97,9 +114,11 @@ public:
     {
         t = nullptr;
         BeginPointer(bpis);
+        BeginPointerVersion();
         const boost::archive::detail::basic_pointer_iserializer* loaded = nullptr;
         try {
             loaded = Base::load_pointer(t, bpis, finder);
+            EndPointerVersion(loaded);
         } catch (...) {
             EndPointer(t, nullptr, true);
             throw;
@@ -112,7 +131,9 @@ public:
     {
         NoteClass(bis);
         NoteObject(t, bis);
+        BeginObjectVersion(bis);
         Base::load_object(t, bis);
+        EndObjectVersion();
     }
 
     void register_basic_serializer(const boost::archive::detail::basic_iserializer& bis)
@@ -154,6 +175,7 @@ public:
     }
     void load_override(boost::archive::class_id_type& t);
     void load_override(boost::archive::class_name_type& t);
+    void load_override(boost::archive::version_type& t);
 
     template <class T>
     void load(T& t)
@@ -181,6 +203,7 @@ public:
     }
     void load_override(boost::archive::class_id_type& t);
     void load_override(boost::archive::class_name_type& t);
+    void load_override(boost::archive::version_type& t);
 
     void load_end(const char* name);
 

@@ -3,7 +3,8 @@
 // count and one block of bytes); an XML archive as one text of the numbers separated by
 // blanks, each written in the fewest digits that read back to the same number, where the
 // library's own vector would wrap every number in a tag of its own. Loading refuses a
-// number that is not finite or not a number at all.
+// text that is not a number, and one that is not finite unless bFiniteChecked: the caller
+// checks them itself, to name the element and the field.
 //     ArchiveNumbers(ar, "val", values);
 
 #include <charconv>
@@ -22,7 +23,7 @@
 #include "core/archive/CheckedIArchive.h"
 
 template <class Archive, class T>
-void ArchiveNumbers(Archive& ar, const char* name, std::vector<T>& values)
+void ArchiveNumbers(Archive& ar, const char* name, std::vector<T>& values, bool bFiniteChecked = false)
 {
     static_assert(std::is_same_v<T, double> || std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::uint32_t>);
     constexpr bool bXml = kIsXmlOArchive<Archive> || std::is_same_v<Archive, CXmlIArchive> ||
@@ -61,6 +62,8 @@ void ArchiveNumbers(Archive& ar, const char* name, std::vector<T>& values)
         }
     }
     if constexpr (Archive::is_loading::value && std::is_same_v<T, double>) {
+        if (bFiniteChecked)
+            return;
         for (double v : values)
             if (!std::isfinite(v))
                 ThrowArchiveError("invalid number");

@@ -73,7 +73,12 @@ inline bool IsValidWide(std::wstring_view s)
 
 class CArchiveWString {
 public:
-    explicit CArchiveWString(std::wstring& text) : m_pText(&text) {}
+    // pbUnreadable: a text that cannot be read sets it and leaves text as it was, where
+    // otherwise it fails the archive.
+    explicit CArchiveWString(std::wstring& text, bool* pbUnreadable = nullptr)
+        : m_pText(&text), m_pbUnreadable(pbUnreadable)
+    {
+    }
 
 private:
     friend class boost::serialization::access;
@@ -96,15 +101,23 @@ private:
         if constexpr (std::is_same_v<Archive, CXmlIArchive>) {
             std::string utf8;
             ar >> boost::serialization::make_nvp("value", utf8);
-            if (!IsValidUtf8(utf8))
-                ThrowArchiveError("a text is not valid UTF-8");
+            if (!IsValidUtf8(utf8)) {
+                if (!m_pbUnreadable)
+                    ThrowArchiveError("a text is not valid UTF-8");
+                *m_pbUnreadable = true;
+                return;
+            }
             *m_pText = Utf8ToWide(utf8);
         } else {
             std::wstring text;
             ar >> boost::serialization::make_nvp("value", text);
             // Saved as XML, such a text would not come back the same.
-            if (!IsValidWide(text))
-                ThrowArchiveError("a text holds a character that is no Unicode character");
+            if (!IsValidWide(text)) {
+                if (!m_pbUnreadable)
+                    ThrowArchiveError("a text holds a character that is no Unicode character");
+                *m_pbUnreadable = true;
+                return;
+            }
             *m_pText = std::move(text);
         }
     }
@@ -112,6 +125,7 @@ private:
     BOOST_SERIALIZATION_SPLIT_MEMBER()
 
     std::wstring* m_pText;
+    bool* m_pbUnreadable;
 };
 
 // A wrapper on the stack is never the target of a pointer: do not track it.

@@ -5,9 +5,11 @@
 #include <initializer_list>
 
 #include "core/beam/Beam.h"
+#include "core/beam/MbrResults.h"
 #include "core/bounds/Bounds.h"
 #include "core/bridge/Bridge.h"
 #include "core/bridge/BridgeSet.h"
+#include "core/envelopes/EnvelopeResults.h"
 #include "core/loads/LoadModel.h"
 #include "core/reference/ReferenceCollection.h"
 #include "core/reference/ReferenceSet.h"
@@ -46,6 +48,13 @@ public:
     {
         if (m_s.empty() && !(std::isfinite(v) && v >= 0.0))
             m_s = what + L" is not a number of zero or more";
+        return *this;
+    }
+    // A stored result, a restraint: any finite number.
+    CFirst& Finite(double v, const std::wstring& what)
+    {
+        if (m_s.empty() && !std::isfinite(v))
+            m_s = what + L" is not a finite number";
         return *this;
     }
     CFirst& Fail(bool bFailed, const std::wstring& text)
@@ -98,8 +107,12 @@ std::wstring CheckBridgeValues(const CBridge& bridge)
     c.Choice(bridge.m_Config, {BC_ONESPAN, BC_TWOSPAN, BC_THREESPAN, BC_CUSTOM}, L"the span arrangement");
     if (!c.Ok())
         return c.Take();
-    if (bridge.m_Config != BC_CUSTOM)
-        return c.Real(Bounds::Span, bridge.m_SpanLength, L"the span length").Take();
+    // A custom bridge builds nothing from its span length, but the bridge rules and the
+    // overstress load read it: in range, or 0 when none was given.
+    if (bridge.m_Config != BC_CUSTOM || bridge.m_SpanLength != 0.0)
+        c.Real(Bounds::Span, bridge.m_SpanLength, L"the span length");
+    if (bridge.m_Config != BC_CUSTOM || !c.Ok())
+        return c.Take();
     c.Int(Bounds::SpansPerBridge, static_cast<std::int64_t>(bridge.m_vSpans.size()), L"the number of spans");
     for (std::size_t i = 0; i < bridge.m_vSpans.size() && c.Ok(); ++i)
         c.Real(Bounds::Span, bridge.m_vSpans[i], Nth(L"span ", i));
@@ -178,7 +191,9 @@ std::wstring CheckRefCollectionValues(const CReferenceCollection& collection)
     CFirst c;
     if (collection.m_bByStep) {
         c.Real(Bounds::CollectionStep, collection.m_StepSize, L"the step");
-        c.Fail(collection.m_nStepPoints < 0, L"the number of step points is below zero");
+        // Unused while the collection steps by length: 0 when no count was ever given.
+        if (collection.m_nStepPoints != 0)
+            c.Int(Bounds::CollectionStepPoints, collection.m_nStepPoints, L"the number of step points");
     } else {
         c.Int(Bounds::CollectionStepPoints, collection.m_nStepPoints, L"the number of step points");
         c.Computed(collection.m_StepSize, L"the step");
@@ -191,6 +206,79 @@ std::wstring CheckRefCollectionValues(const CReferenceCollection& collection)
     return c.Take();
 }
 
+namespace {
+
+void CheckEnvelope(CFirst& c, const CEnvelope* env, const std::wstring& what)
+{
+    if (!env)
+        return;
+    for (const auto* side : {&env->m_vMax, &env->m_vMin}) {
+        const wchar_t* sSide = side == &env->m_vMax ? L" maximum " : L" minimum ";
+        for (std::size_t i = 0; i < side->size() && c.Ok(); ++i) {
+            const PointLoadEffect& e = (*side)[i];
+            const std::wstring entry = what + sSide + std::to_wstring(i + 1);
+            c.Finite(e.val, entry + L" value")
+                .Finite(e.xBeam, entry + L" position on the bridge")
+                .Finite(e.xLoadModel, entry + L" load position");
+        }
+    }
+}
+
+std::wstring CheckResults(const CEnvelopeResults& r)
+{
+    CFirst c;
+    CheckEnvelope(c, r.m_pEnvBMD.get(), L"bending moment");
+    CheckEnvelope(c, r.m_pEnvSFD.get(), L"shear force");
+    for (std::size_t k = 0; k < r.m_vEnvReaction.size() && c.Ok(); ++k)
+        CheckEnvelope(c, r.m_vEnvReaction[k].get(), Nth(L"reaction ", k));
+    return c.Take();
+}
+
+}
+
+std::wstring CheckRefCollectionResults(const CReferenceCollection& collection)
+{
+    for (std::size_t i = 0; i < collection.m_vRefSet.size(); ++i) {
+        const auto& set = collection.m_vRefSet[i];
+        if (!set)
+            continue;
+        const std::pair<const CReferenceSet::EnvVector*, const wchar_t*> lists[] = {
+            {&set->m_vLiveLoadCritEnv, L"live-load"},
+            {&set->m_vOverstressCritEnv, L"overstress"},
+            {&set->m_vRefCritEnv, L"reference"},
+            {&set->m_vPropCritEnv, L"proposed"},
+            {&set->m_vRatios, L"ratio"},
+        };
+        for (const auto& [list, name] : lists) {
+            // The reference results are often the live-load results themselves.
+            if (list == &set->m_vRefCritEnv && set->m_vRefCritEnv == set->m_vLiveLoadCritEnv)
+                continue;
+            for (std::size_t j = 0; j < list->size(); ++j) {
+                if (!(*list)[j])
+                    continue;
+                const std::wstring s = CheckResults(*(*list)[j]);
+                if (!s.empty())
+                    return Nth(L"reference set ", i) + L", " + name + L" results of bridge " + std::to_wstring(j + 1) +
+                           L": the " + s;
+            }
+        }
+    }
+    return {};
+}
+
+std::wstring CheckMemberResultValues(const CMbrResults& results)
+{
+    CFirst c;
+    const std::pair<const std::vector<double>*, const wchar_t*> columns[] = {
+        {&results.x, L"station "},  {&results.M, L"moment "},     {&results.V, L"shear "},
+        {&results.R, L"rotation "}, {&results.D, L"deflection "},
+    };
+    for (const auto& [column, name] : columns)
+        for (std::size_t i = 0; i < column->size() && c.Ok(); ++i)
+            c.Finite((*column)[i], Nth(name, i));
+    return c.Take();
+}
+
 std::wstring CheckBeamValues(const CBeam& beam)
 {
     // A three-span bridge's side spans are three quarters of its main span.
@@ -200,6 +288,9 @@ std::wstring CheckBeamValues(const CBeam& beam)
     c.Fail(beam.m_vEI.size() != beam.m_vL.size(), L"the stiffness list does not match the spans");
     for (std::size_t i = 0; i < beam.m_vL.size() && c.Ok(); ++i)
         c.Real(beamSpan, beam.m_vL[i], Nth(L"span ", i)).Real(Bounds::EI, beam.m_vEI[i], Nth(L"EI ", i));
+    c.Computed(beam.m_Length, L"the length");
+    for (std::size_t i = 0; i < beam.m_vR.size() && c.Ok(); ++i)
+        c.Finite(beam.m_vR[i], Nth(L"restraint ", i));
     return c.Take();
 }
 

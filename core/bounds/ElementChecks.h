@@ -12,6 +12,7 @@ class CBeam;
 class CBridge;
 class CBridgeSet;
 class CLoadModel;
+class CMbrResults;
 class CReferenceCollection;
 
 // A value of an element out of its range; what() names the element and the field (UTF-8).
@@ -28,8 +29,12 @@ std::wstring CheckBridgeValues(const CBridge& bridge);
 std::wstring CheckBridgeSetValues(const CBridgeSet& set);
 std::wstring CheckLoadModelValues(const CLoadModel& model);
 std::wstring CheckRefCollectionValues(const CReferenceCollection& collection);
-// A beam kept with stored results (no element of its own).
+// The stored results of a collection: every value and position a finite number.
+// "reference set 2, live-load results of bridge 3: the shear force minimum 4 value is not a finite number"
+std::wstring CheckRefCollectionResults(const CReferenceCollection& collection);
+// A beam kept with stored results (no element of its own), and the results along a span.
 std::wstring CheckBeamValues(const CBeam& beam);
+std::wstring CheckMemberResultValues(const CMbrResults& results);
 
 // Throws CElementValueError with "<label>: <refusal>" when the refusal is not empty.
 void ThrowIfRefused(const CElement& element, const std::wstring& sRefusal);

@@ -214,10 +214,12 @@ private:
                                std::vector<std::uint32_t>& xLoadModelAt, std::vector<std::int32_t>& kinds,
                                std::vector<std::uint32_t>& runs)
     {
+        // The collection that holds the results refuses a value that is not finite, naming
+        // the entry (CheckRefCollectionResults), in this layout and the earlier alike.
         ArchiveNumbers(ar, "zeros", zeros);
-        ArchiveNumbers(ar, "val", val);
-        ArchiveNumbers(ar, "xBeam", xBeam);
-        ArchiveNumbers(ar, "xLoadModel", xLoadModel);
+        ArchiveNumbers(ar, "val", val, true);
+        ArchiveNumbers(ar, "xBeam", xBeam, true);
+        ArchiveNumbers(ar, "xLoadModel", xLoadModel, true);
         ArchiveNumbers(ar, "xLoadModelAt", xLoadModelAt);
         ArchiveNumbers(ar, "type", kinds);
         ArchiveNumbers(ar, "pLM", runs);
@@ -389,8 +391,8 @@ void SerializeCompact(Archive& ar, CEnvelopeResults& r)
         }
         return;
     }
-    ArchiveNumbers(ar, "m_Stations", shared.stations);
-    ArchiveNumbers(ar, "m_Positions", shared.positions);
+    ArchiveNumbers(ar, "m_Stations", shared.stations, true);
+    ArchiveNumbers(ar, "m_Positions", shared.positions, true);
     CCompactEnvelope bmd(r.m_pEnvBMD, r.m_pBridge, shared);
     ar& make_nvp("m_EnvBMD", bmd);
     CCompactEnvelope sfd(r.m_pEnvSFD, r.m_pBridge, shared);

@@ -136,8 +136,10 @@ void CReferenceCollection::serialize(Archive& ar, const unsigned int fileVersion
 {
     using boost::serialization::make_nvp;
     const unsigned int version = WritesLegacyLayout(ar) ? kLegacyReferenceCollectionVersion : fileVersion;
-    if constexpr (!Archive::is_loading::value)
+    if constexpr (!Archive::is_loading::value) {
         ThrowIfRefused(*this, CheckRefCollectionValues(*this));
+        ThrowIfRefused(*this, CheckRefCollectionResults(*this));
+    }
     ar& make_nvp("CElement", boost::serialization::base_object<CElement>(*this));
     ArchiveFlag(ar, "m_bByStep", m_bByStep);
     ar& make_nvp("m_StepSize", m_StepSize);
@@ -157,6 +159,7 @@ void CReferenceCollection::serialize(Archive& ar, const unsigned int fileVersion
         if (AnyHole(m_vLME, m_vBS, m_vRefSet))
             ThrowArchiveError("empty member in reference collection");
         ThrowIfRefused(*this, CheckRefCollectionValues(*this));
+        ThrowIfRefused(*this, CheckRefCollectionResults(*this));
     }
     m_nRefSet = static_cast<std::int32_t>(m_vRefSet.size());
 }

@@ -89,6 +89,12 @@ public:
     // success clears it.
     static bool Load(const std::wstring& sPath, std::wstring& sMessage);
     static bool Save(const std::wstring& sPath, std::wstring& sMessage);
+    // After a Load of the user's own file failed: a file that is there but could not be
+    // read is moved aside to "<name>.bad", so that the save at exit does not put the
+    // defaults over it. bMaySave is false when it could not be moved (then the file must
+    // be left as it is). Returns the line that says what became of it, or "" when there
+    // was no file.
+    static std::wstring SetAsideUnreadable(const std::wstring& sPath, bool& bMaySave);
 
     // Consistent copies for readers on other threads.
     Analysis_Config GetAnalysisCopy() const;

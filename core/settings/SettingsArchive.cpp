@@ -7,8 +7,10 @@
 #include <locale>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "core/archive/ArchiveImpl.h"
+#include "core/settings/SettingEntries.h"
 #include "core/settings/Settings.h"
 #include "platform/base/CLocale.h"
 #include "platform/base/FileReplace.h"
@@ -68,15 +70,48 @@ void SettingNumber(Archive& ar, const char* name, T& value)
     }
 }
 
+// The yes/no and text settings a load could not read (not 0 or 1, not UTF-8), by their
+// field; Load puts each back to its default.
+thread_local std::vector<const void*>* t_pUnreadable = nullptr;
+
+template <class Archive>
+void SettingText(Archive& ar, const char* name, std::wstring& value)
+{
+    bool bUnreadable = false;
+    CArchiveWString item(value, Archive::is_loading::value ? &bUnreadable : nullptr);
+    ar& make_nvp(name, item);
+    if (bUnreadable && t_pUnreadable)
+        t_pUnreadable->push_back(&value);
+}
+
+template <class Archive>
+void SettingFlag(Archive& ar, const char* name, bool& value)
+{
+    if constexpr (std::is_same_v<Archive, CXmlIArchive>) {
+        std::string text;
+        ar >> make_nvp(name, text);
+        const std::size_t b = text.find_first_not_of(" \t\r\n");
+        const std::size_t e = text.find_last_not_of(" \t\r\n");
+        const std::string_view flag =
+            b == std::string::npos ? std::string_view() : std::string_view(text).substr(b, e - b + 1);
+        if (flag == "0" || flag == "1")
+            value = flag == "1";
+        else if (t_pUnreadable)
+            t_pUnreadable->push_back(&value);
+    } else {
+        ar& make_nvp(name, value);
+    }
+}
+
 // Each setting as the archive writes its type: a number as its digits (read back by
 // SettingNumber), a bool as the library writes bools, the path as a wide string.
 template <class Archive, class T>
 void ArchiveSetting(Archive& ar, const char* name, T& value)
 {
     if constexpr (std::is_same_v<T, bool>)
-        ar& make_nvp(name, value);
+        SettingFlag(ar, name, value);
     else if constexpr (std::is_same_v<T, std::wstring>)
-        ArchiveWString(ar, name, value);
+        SettingText(ar, name, value);
     else
         SettingNumber(ar, name, value);
 }
@@ -184,6 +219,13 @@ public:
 bool CSettings::Load(const std::wstring& sPath, std::wstring& sMessage)
 {
     sMessage.clear();
+    std::vector<const void*> vUnreadable;
+    struct CCollect {
+        explicit CCollect(std::vector<const void*>& v) { t_pUnreadable = &v; }
+        ~CCollect() { t_pUnreadable = nullptr; }
+        CCollect(const CCollect&) = delete;
+        CCollect& operator=(const CCollect&) = delete;
+    } collect(vUnreadable);
     try {
         // Read into a copy: a file that fails half way must not leave a mixture.
         CSettings loaded = g_pSettings->GetCopy();
@@ -204,10 +246,25 @@ bool CSettings::Load(const std::wstring& sPath, std::wstring& sMessage)
             ar >> make_nvp("Analysis", loaded.Analysis);
             ar >> make_nvp("Plot", loaded.Plot);
         });
+        CSettings defaults;
+        defaults.SetDefaults();
+        for (const void* pField : vUnreadable) {
+            if (const SettingEntry* entry = FindSettingEntry(loaded, pField)) {
+                CopySetting(*entry, defaults, loaded);
+                sMessage += L"Settings file: " + std::wstring(entry->sName) +
+                            (entry->kind == SettingKind::Bool ? L" was neither 0 nor 1" : L" could not be read") +
+                            L"; its default is used.\n";
+            }
+        }
         for (const std::wstring& sName : loaded.ReplaceInvalidValues())
             sMessage += L"Settings file: " + sName + L" was not a number in its range; its default is used.\n";
         g_pSettings->Assign(loaded);
         return true;
+    } catch (const CLaterVersionError& e) {
+        sMessage =
+            L"Problem loading Program Settings file.\n" + Utf8ToWide(e.what()) + L"\nUsing default values instead.\n";
+        g_pSettings->SetDefaults();
+        return false;
     } catch (const std::exception& e) {
         const bool bOpened = dynamic_cast<const CCannotOpen*>(&e) == nullptr;
         sMessage = L"Problem loading Program Settings file.\n" +
@@ -220,14 +277,34 @@ bool CSettings::Load(const std::wstring& sPath, std::wstring& sMessage)
     }
 }
 
+std::wstring CSettings::SetAsideUnreadable(const std::wstring& sPath, bool& bMaySave)
+{
+    const std::filesystem::path path = WideToPath(sPath);
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        bMaySave = true;
+        return {};
+    }
+    if (!ec && (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status))) {
+        std::filesystem::path bad = path;
+        bad += ".bad";
+        std::filesystem::rename(path, bad, ec);
+        if (!ec) {
+            bMaySave = true;
+            return L"The settings file that could not be read is kept as " + PathToWide(bad.filename()) + L".";
+        }
+    }
+    bMaySave = false;
+    return L"The settings file that could not be read is left as it is; the settings will not be saved at exit.";
+}
+
 // The file is written beside the old one and replaces it only when complete, so a
 // failed save (full disk, no access) keeps the settings the user had.
 bool CSettings::Save(const std::wstring& sPath, std::wstring& sMessage)
 {
     sMessage.clear();
     const std::filesystem::path path = WideToPath(sPath);
-    std::filesystem::path tmp = path;
-    tmp += ".tmp";
     try {
         const CSettings settings = g_pSettings->GetCopy();
         if (path.has_parent_path())
@@ -245,7 +322,8 @@ bool CSettings::Save(const std::wstring& sPath, std::wstring& sMessage)
             ar << make_nvp("Plot", settings.Plot);
         }
         try {
-            ReplaceFileContents(path, text.str(), tmp);
+            // A fresh temporary name: two programs saving at once never share one.
+            ReplaceFileContents(path, text.str());
         } catch (const CFileWriteError&) {
             ThrowStreamError(boost::archive::archive_exception::output_stream_error);
         }

@@ -4,13 +4,20 @@
 #include "platform/print/AppPrinter.h"
 #include "platform/win/MessageBox.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTemporaryFile>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 namespace qelprint {
 
@@ -39,11 +46,74 @@ BOOL DoPreparePrinting(CPrintInfo* pInfo)
     return TRUE;
 }
 
+namespace {
+
+// A job printed to a file writes a fresh file beside it, which replaces the file only once
+// the job is complete: a failed or empty print keeps what was there.
+class CFileOutput {
+public:
+    explicit CFileOutput(QPrinter& printer) : m_Printer(printer), m_sTarget(printer.outputFileName())
+    {
+        if (m_sTarget.isEmpty())
+            return;
+        const QFileInfo target(m_sTarget);
+        QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                           QStringLiteral(".XXXXXX.tmp"));
+        tmp.setAutoRemove(false);
+        if (!tmp.open())
+            return; // the printer reports the folder it cannot write to
+        m_sTemp = tmp.fileName();
+        tmp.close();
+        m_Printer.setOutputFileName(m_sTemp);
+    }
+    ~CFileOutput()
+    {
+        if (m_sTemp.isEmpty())
+            return;
+        m_Printer.setOutputFileName(m_sTarget);
+        QFile::remove(m_sTemp); // left only when the job did not finish
+    }
+    CFileOutput(const CFileOutput&) = delete;
+    CFileOutput& operator=(const CFileOutput&) = delete;
+
+    // After the job: puts the file in place; false when it cannot.
+    bool Finish()
+    {
+        if (m_sTemp.isEmpty())
+            return true;
+        QFile file(m_sTemp);
+        if (!file.open(QIODevice::ReadOnly) || ::fsync(file.handle()) != 0)
+            return false;
+        file.close();
+        const QFile::Permissions rights = QFile::exists(m_sTarget)
+                                              ? QFile::permissions(m_sTarget)
+                                              : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                    QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
+        QFile::setPermissions(m_sTemp, rights);
+        // rename() replaces the target in one step; QFile::rename would not replace it.
+        if (std::rename(QFile::encodeName(m_sTemp).constData(), QFile::encodeName(m_sTarget).constData()) != 0)
+            return false;
+        m_sTemp.clear();
+        m_Printer.setOutputFileName(m_sTarget);
+        return true;
+    }
+
+private:
+    QPrinter& m_Printer;
+    QString m_sTarget;
+    QString m_sTemp;
+};
+
+}
+
 int RunJob(CPrintable& printable, QPrinter& printer, CPrintInfo& info)
 {
     info.m_pPrinter = &printer;
     if (!printable.OnPreparePrinting(&info))
         return -1;
+    std::unique_ptr<CFileOutput> output;
+    if (!info.m_bPreview && !printer.outputFileName().isEmpty())
+        output = std::make_unique<CFileOutput>(printer);
     CDC dc;
     if (!dc.AttachDevice(&printer, true))
         return -1;
@@ -62,6 +132,8 @@ int RunJob(CPrintable& printable, QPrinter& printer, CPrintInfo& info)
     }
     printable.OnEndPrinting(&dc, &info);
     dc.DeleteDC();
+    if (output && (nPrinted <= 0 || printer.printerState() == QPrinter::Error || !output->Finish()))
+        return nPrinted <= 0 ? nPrinted : -1;
     return nPrinted;
 }
 

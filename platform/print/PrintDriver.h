@@ -33,6 +33,8 @@ BOOL DoPreparePrinting(CPrintInfo* pInfo);
 
 // Runs one job on the printer with info as the caller set it up. Returns the number of
 // pages printed, or -1 when preparing cancelled the job or the printer cannot be drawn on.
+// A job to a file replaces the file only once it is complete; one that fails or prints no
+// page leaves the file as it was.
 // A job whose last page stays unknown (the 0xFFFF default) prints its first page only.
 int RunJob(CPrintable& printable, QPrinter& printer, CPrintInfo& info);
 

@@ -5,6 +5,8 @@
 #include <QPrinter>
 #include <QToolBar>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "AppTestUtil.h"
 #include "common/TestEnv.h"
@@ -87,7 +89,7 @@ TEST_F(AppStart, AnUnreadableSettingsFileOnALaterStartGivesItsMessageAndDefaults
     CProfile::WriteInt(L"Uses", L"Number", 3);
     std::filesystem::create_directories(SettingsFile().parent_path());
     {
-        std::ofstream(SettingsFile()) << "";
+        std::ofstream(SettingsFile()) << "<?xml damaged";
     }
     g_pSettings->Analysis.NPOINTS_ALONG_BEAM = 777;
     Start();
@@ -96,6 +98,35 @@ TEST_F(AppStart, AnUnreadableSettingsFileOnALaterStartGivesItsMessageAndDefaults
     EXPECT_EQ(boxes[0].text.rfind(L"Problem loading Program Settings file.", 0), 0u);
     EXPECT_EQ(boxes[0].caption, L"QEL");
     EXPECT_EQ(g_pSettings->Analysis.NPOINTS_ALONG_BEAM, 100);
+    // The user's file is kept, not overwritten by the defaults at exit; the box and the
+    // status log say where it is.
+    const std::wstring kept = L"The settings file that could not be read is kept as QEL.xml.bad.";
+    EXPECT_TRUE(boxes[0].text.ends_with(L"Using default values instead.\n" + kept)) << boxes[0].text;
+    const auto* list = Frame().GetOutputWnd()->GetList();
+    bool bLogged = false;
+    for (int i = 0; i < list->count(); ++i)
+        bLogged = bLogged || list->item(i)->text().endsWith(QString::fromStdWString(kept));
+    EXPECT_TRUE(bLogged);
+    Quit();
+    std::ifstream bad(SettingsFile().string() + ".bad");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(bad), {}), "<?xml damaged");
+    std::wstring msg;
+    EXPECT_TRUE(CSettings::Load(SettingsFile().wstring(), msg)) << QString::fromStdWString(msg).toStdString();
+}
+
+// A file that could be neither read nor moved aside is not saved over at exit.
+TEST_F(AppStart, ASettingsFileThatCanNeitherBeReadNorMovedIsNotSavedOver)
+{
+    CProfile::WriteInt(L"Uses", L"Number", 3);
+    std::filesystem::create_directories(SettingsFile() / "inside");
+    Start();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.ends_with(
+        L"The settings file that could not be read is left as it is; the settings will not be saved at exit."))
+        << boxes[0].text;
+    Quit();
+    EXPECT_EQ(boxes.size(), 1u); // no failed save
+    EXPECT_TRUE(std::filesystem::is_directory(SettingsFile() / "inside"));
 }
 
 TEST_F(AppStart, TheWindowHasItsTitleMenusToolbarsStatusBarAndPanes)

@@ -528,25 +528,139 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFile)
     ASSERT_TRUE(Save(m_File));
     g_pSettings->SetDefaults();
 
-    // The new file cannot be made.
-    fs::create_directories(m_File.string() + ".tmp/x");
-    EXPECT_FALSE(Save(m_File));
-    ExpectSaveMessage(m_Message);
-    EXPECT_EQ(ReadFile(m_File), old);
-    fs::remove_all(m_File.string() + ".tmp");
-
     // The disk fills up while the file is written: the write fails only when the
     // archive's buffered text reaches the file, after its last item.
     GTEST_FLAG_SET(death_test_style, "fast"); // the child works on this test's folder
     const std::wstring path = W(m_File);
     EXPECT_EXIT(SaveWithSmallFileLimit(path), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadFile(m_File), old);
-    EXPECT_FALSE(fs::exists(m_File.string() + ".tmp"));
+    // Nothing but the file is left in its folder.
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(m_File.parent_path()), {}), std::vector<fs::path>{m_File});
 
     // The folder cannot be made: a file stands in its place.
     WriteFile(m_Dir / "blocked", "x");
     EXPECT_FALSE(Save(m_Dir / "blocked" / "QEL" / "QEL.xml"));
     ExpectSaveMessage(m_Message);
+}
+
+// The file is written through a temporary file of a fresh name of its own: two programs
+// saving at once never share one, and a file or folder of the fixed name that saves
+// once used neither stops a save nor is touched by it.
+TEST_F(SettingsFile, SaveWritesThroughATemporaryFileOfItsOwn)
+{
+    FilledText();
+    fs::create_directories(m_File.string() + ".tmp/x");
+    WriteFile(m_File.parent_path() / ".QEL.xml.tmp", "another program's");
+    ASSERT_TRUE(Save(m_File)) << WideToUtf8(m_Message);
+    EXPECT_TRUE(fs::is_directory(m_File.string() + ".tmp/x"));
+    EXPECT_EQ(ReadFile(m_File.parent_path() / ".QEL.xml.tmp"), "another program's");
+    g_pSettings->SetDefaults();
+    ASSERT_TRUE(Load(m_File)) << WideToUtf8(m_Message);
+    EXPECT_EQ(g_pSettings->Analysis.NPOINTS_ALONG_BEAM, 150);
+    EXPECT_EQ(std::set<fs::path>(fs::directory_iterator(m_File.parent_path()), {}),
+              (std::set<fs::path>{m_File, m_File.string() + ".tmp", m_File.parent_path() / ".QEL.xml.tmp"}));
+}
+
+// A yes/no setting that is neither 0 nor 1 failed the whole file: every setting went
+// back to its default. It goes back alone, as a number out of range does.
+TEST_F(SettingsFile, AYesNoThatIsNeither0Nor1FallsBackAlone)
+{
+    const std::string defaults = DefaultsText();
+    const std::string filled = FilledText();
+    const auto d = Leaves(defaults), f = Leaves(filled);
+    fs::create_directories(m_File.parent_path());
+    const struct {
+        const char* tag;
+        const char* value;
+        bool kept;
+    } cases[] = {
+        {"USEBINARYFILEFORMAT", "2", false},    {"USEBINARYFILEFORMAT", "", false},
+        {"USEBINARYFILEFORMAT", "true", false}, {"USEBINARYFILEFORMAT", "-1", false},
+        {"SHOWINSTRUCTIONS", "01", false},      {"SHOWINSTRUCTIONS", " 1 ", true},
+        {"SHOWINSTRUCTIONS", "0", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " = '" + c.value + "'");
+        WriteFile(m_File, ReplaceLeaf(filled, c.tag, c.value));
+        g_pSettings->SetDefaults();
+        ASSERT_TRUE(Load(m_File)) << WideToUtf8(m_Message);
+        const auto got = Leaves(SavedText());
+        ASSERT_EQ(got.size(), f.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            if (got[i].first != c.tag)
+                EXPECT_EQ(got[i].second, f[i].second) << got[i].first;
+            else if (c.kept)
+                EXPECT_EQ(got[i].second, std::string(c.value) == " 1 " ? "1" : c.value);
+            else
+                EXPECT_EQ(got[i].second, d[i].second);
+        }
+        if (c.kept)
+            EXPECT_EQ(m_Message, L"");
+        else
+            EXPECT_EQ(m_Message,
+                      L"Settings file: General." + Utf8ToWide(c.tag) + L" was neither 0 nor 1; its default is used.\n");
+    }
+}
+
+// A path that is not UTF-8 text failed the whole file; it goes back to its default alone.
+TEST_F(SettingsFile, APathThatIsNoTextFallsBackAlone)
+{
+    const std::string filled = FilledText();
+    fs::create_directories(m_File.parent_path());
+    const std::string manual = "/srv/manuals/qel.pdf";
+    const size_t at = filled.find(manual);
+    ASSERT_NE(at, std::string::npos);
+    WriteFile(m_File, std::string(filled).replace(at, manual.size(), "/a/\xC3(b.pdf"));
+    g_pSettings->SetDefaults();
+    const std::wstring defaultPath = g_pSettings->General.HELPFILEPATH;
+    ASSERT_TRUE(Load(m_File)) << WideToUtf8(m_Message);
+    EXPECT_EQ(m_Message, L"Settings file: General.HELPFILEPATH could not be read; its default is used.\n");
+    EXPECT_EQ(g_pSettings->General.HELPFILEPATH, defaultPath);
+    EXPECT_EQ(g_pSettings->Analysis.NPOINTS_ALONG_BEAM, 150);
+}
+
+// The user's file that could not be read is not overwritten by the defaults at exit: it is
+// moved aside, or, when it cannot be, left as it is and not saved over.
+TEST_F(SettingsFile, AFileThatCouldNotBeReadIsSetAsideNotSavedOver)
+{
+    fs::create_directories(m_File.parent_path());
+    const std::string damaged = FilledText().substr(0, 300);
+    WriteFile(m_File, damaged);
+    EXPECT_FALSE(Load(m_File));
+    bool bMaySave = false;
+    EXPECT_EQ(CSettings::SetAsideUnreadable(W(m_File), bMaySave),
+              L"The settings file that could not be read is kept as QEL.xml.bad.");
+    EXPECT_TRUE(bMaySave);
+    EXPECT_FALSE(fs::exists(m_File));
+    EXPECT_EQ(ReadFile(m_File.string() + ".bad"), damaged);
+
+    // No file: nothing to keep.
+    bMaySave = false;
+    EXPECT_EQ(CSettings::SetAsideUnreadable(W(m_File), bMaySave), L"");
+    EXPECT_TRUE(bMaySave);
+
+    // A folder where the file should be is left alone, and nothing is saved over it.
+    fs::create_directories(m_File / "x");
+    EXPECT_FALSE(Load(m_File));
+    EXPECT_EQ(CSettings::SetAsideUnreadable(W(m_File), bMaySave),
+              L"The settings file that could not be read is left as it is; the settings will not be saved at "
+              L"exit.");
+    EXPECT_FALSE(bMaySave);
+    EXPECT_TRUE(fs::is_directory(m_File / "x"));
+}
+
+// A file of a later QEL, whose groups are stored in a newer form, is refused as such.
+TEST_F(SettingsFile, AFileOfALaterVersionIsRefusedSayingSo)
+{
+    fs::create_directories(m_File.parent_path());
+    std::string text = FilledText();
+    const size_t at = text.find("<General class_id=\"0\" tracking_level=\"0\" version=\"0\">");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(text.find("version=\"0\"", at), 11, "version=\"1\"");
+    WriteFile(m_File, text);
+    EXPECT_FALSE(Load(m_File));
+    EXPECT_EQ(m_Message, L"Problem loading Program Settings file.\nThe file comes from a later version of QEL, which "
+                         L"stores more than this version can read.\nUsing default values instead.\n");
 }
 
 TEST_F(SettingsFile, NonAsciiTextRoundTripsWhateverTheLocale)

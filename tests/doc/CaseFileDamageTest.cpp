@@ -265,3 +265,73 @@ TEST_F(CaseFileDamageTest, AFailedSaveHandsBackTheTextOfItsBox)
     EXPECT_THAT(sError, StartsWith(L"Problem saving file: file is not saved.\n"));
     EXPECT_EQ(doc.GetFileError(), sError);
 }
+
+// A class stored in a newer form than this program's was read as if it were one it knows.
+TEST_F(CaseFileDamageTest, AClassVersionNewerThanTheProgramsIsRefusedAsALaterQELsFile)
+{
+    const std::string xml = MakeCaseFileData(SmallCase(), false);
+    const std::wstring later =
+        L"The file comes from a later version of QEL, which stores more than this version can read.";
+    // The case itself, a bridge reached through a pointer, a member object (the element base).
+    const XmlEdit edits[] = {
+        {"case", "<QELConfig class_id=\"0\" tracking_level=\"0\" version=\"0\">",
+         "<QELConfig class_id=\"0\" tracking_level=\"0\" version=\"1\">", ""},
+        {"bridge", "tracking_level=\"1\" version=\"0\" object_id=\"_0\"",
+         "tracking_level=\"1\" version=\"1\" object_id=\"_0\"", ""},
+        {"load model", "tracking_level=\"1\" version=\"1\" object_id=\"_1\"",
+         "tracking_level=\"1\" version=\"2\" object_id=\"_1\"", ""},
+        {"list", "<m_vBridgeSet class_id=\"7\" tracking_level=\"0\" version=\"0\">",
+         "<m_vBridgeSet class_id=\"7\" tracking_level=\"0\" version=\"1\">", ""},
+        {"shared pointer", "<item class_id=\"2\" tracking_level=\"0\" version=\"1\">",
+         "<item class_id=\"2\" tracking_level=\"0\" version=\"2\">", ""},
+        {"element base", "<CElement class_id=\"4\" tracking_level=\"0\" version=\"0\">",
+         "<CElement class_id=\"4\" tracking_level=\"0\" version=\"9\">", ""},
+    };
+    for (const XmlEdit& e : edits) {
+        SCOPED_TRACE(e.what);
+        const size_t at = xml.find(e.from);
+        ASSERT_NE(at, std::string::npos) << xml;
+        std::string bad = xml;
+        bad.replace(at, e.from.size(), e.to);
+        EXPECT_EQ(OpenRefused(bad), kOpenError + later);
+    }
+}
+
+// Some editors put a byte-order mark before the XML of a file they save.
+TEST_F(CaseFileDamageTest, AnXmlCaseWithAByteOrderMarkOpens)
+{
+    const fs::path path = m_Dir / "bom.qel";
+    WriteBytes(path, "\xEF\xBB\xBF" + MakeCaseFileData(SmallCase(), false));
+    CQELDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(W(path)));
+    ASSERT_EQ(doc.m_vBridge.size(), 1u);
+    EXPECT_EQ(doc.m_sCaseRef, L"Ref");
+    CaseContents back;
+    EXPECT_NO_THROW(ReadCaseFileData(ReadBytes(path), back));
+    // A mark alone, or before anything but XML, is no case.
+    EXPECT_NE(ReadError("\xEF\xBB\xBF"), "");
+    EXPECT_NE(ReadError("\xEF\xBB\xBF" + MakeCaseFileData(SmallCase(), true)), "");
+}
+
+// The same in a binary case: a version field (four bytes) of each class, the first time the
+// class comes, made 1000. Tried at every place that holds 0 or 1, with the trailer fitted
+// again; at least the case, its lists, the shared pointers, the elements and the element
+// base are classes of their own.
+TEST_F(CaseFileDamageTest, AClassVersionNewerThanTheProgramsIsRefusedInABinaryCase)
+{
+    const std::string archive = Archive(MakeCaseFileData(SmallCase(), true));
+    const std::string later =
+        "The file comes from a later version of QEL, which stores more than this version can read.";
+    int nLater = 0;
+    for (size_t at = 0; at + 4 <= archive.size(); ++at) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, archive.data() + at, 4);
+        if (v > 1)
+            continue;
+        std::string bad = archive;
+        const std::uint32_t newer = 1000;
+        std::memcpy(bad.data() + at, &newer, 4);
+        nLater += ReadError(SealCaseArchive(bad)) == later;
+    }
+    EXPECT_GE(nLater, 6);
+}

@@ -1,9 +1,12 @@
 // Stored results of reference collections: files written by earlier versions of the
 // program open and show the same tables, and every result table of a case reopened from
 // a file of the current layout equals the one before saving.
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,11 +14,14 @@
 #include "CaseTables.h"
 #include "DocTestUtil.h"
 #include "app/doc/CaseFile.h"
+#include "core/bounds/ElementChecks.h"
 #include "core/bridge/Bridge.h"
 #include "core/bridge/BridgeSet.h"
+#include "core/envelopes/EnvelopeResults.h"
 #include "core/loads/LoadModel.h"
 #include "core/loads/LoadModelEnsemble.h"
 #include "core/reference/ReferenceCollection.h"
+#include "core/reference/ReferenceSet.h"
 #include "TestOptions.h"
 
 using namespace qeltest;
@@ -285,7 +291,11 @@ TEST_F(CaseLayoutTest, CraftedListsOfACompactXmlCaseAreRefused)
     };
     const Row rows[] = {
         {"a value that is no number", "val", [](const std::string& t) { return "x" + t; }, "invalid number"},
-        {"a value that is not finite", "val", [](const std::string&) { return "inf"; }, "invalid number"},
+        // Refused by the collection, as in the earlier layout.
+        {"a value that is not finite", "val",
+         [](const std::string& t) { return "inf" + t.substr(std::min(t.find(' '), t.size())); },
+         "Reference collection 1 \"RC\": reference set 1, overstress results of bridge 1: the bending moment "
+         "maximum "},
         {"one value too few", "val", [](const std::string& t) { return t.substr(0, t.rfind(' ')); },
          "inconsistent envelope results"},
         {"one entry more than the values", "count",
@@ -307,8 +317,82 @@ TEST_F(CaseLayoutTest, CraftedListsOfACompactXmlCaseAreRefused)
         ASSERT_NE(start, std::string::npos);
         std::string bad = good;
         bad.replace(start, t.size(), r.edit(t));
-        EXPECT_EQ(ReadError(bad), r.error) << t << " -> " << r.edit(t);
+        const std::string error = ReadError(bad);
+        EXPECT_TRUE(error.starts_with(r.error) && (error == r.error || error.ends_with("is not a finite number")))
+            << error << "\n"
+            << t << " -> " << r.edit(t);
     }
+}
+
+}
+
+namespace {
+
+// Every value of the stored results, in the order the collections hold them.
+std::vector<double*> StoredValues(CaseContents& c)
+{
+    std::vector<double*> values;
+    for (const auto& rc : c.m_vRefCollection)
+        for (const auto& rs : rc->m_vRefSet)
+            for (const auto* list : {&rs->m_vLiveLoadCritEnv, &rs->m_vOverstressCritEnv, &rs->m_vPropCritEnv})
+                for (const auto& r : *list)
+                    for (CEnvelope* env : {r->m_pEnvBMD.get(), r->m_pEnvSFD.get()})
+                        for (auto* side : {&env->m_vMax, &env->m_vMin})
+                            for (PointLoadEffect& e : *side)
+                                values.push_back(&e.val);
+    return values;
+}
+
+size_t Occurrences(const std::string& data, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = data.find(what); at != std::string::npos; at = data.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// A file of the earlier layout (entry by entry) whose stored results hold a NaN opened,
+// saved "successfully" and was then refused on every open: the case was lost. It is
+// refused on opening, naming the collection and the entry, with or without the check
+// trailer; and the writer refuses such results in either layout and kind.
+TEST_F(CaseLayoutTest, ANanInTheStoredResultsOfAFileOfTheEarlierLayoutIsRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const char* name : {"legacy-collection.qel", "before-support-rule.qel"}) {
+        SCOPED_TRACE(name);
+        const std::string sealed = ReadBytes(kFixtures / name);
+        const std::string archive = sealed.substr(0, sealed.size() - CaseTrailerSize); // as earlier programs wrote
+        CaseContents c;
+        ReadCaseFileData(archive, c);
+        ASSERT_FALSE(c.m_vRefCollection.empty());
+        // A value the file holds once, so that its bytes are that entry's.
+        std::string bad;
+        for (double* v : StoredValues(c)) {
+            const std::string bytes(reinterpret_cast<const char*>(v), sizeof(double));
+            if (*v == 0.0 || Occurrences(archive, bytes) != 1)
+                continue;
+            bad = archive;
+            bad.replace(archive.find(bytes), sizeof(double), reinterpret_cast<const char*>(&nan), sizeof nan);
+            *v = nan;
+            break;
+        }
+        ASSERT_FALSE(bad.empty());
+        for (const std::string& file : {bad, SealCaseArchive(bad)}) {
+            const std::string error = ReadError(file);
+            EXPECT_TRUE(error.starts_with("Reference collection ")) << error;
+            EXPECT_NE(error.find(" value is not a finite number"), std::string::npos) << error;
+        }
+        for (bool bBinary : {true, false})
+            for (bool bLegacy : {true, false})
+                EXPECT_THROW(MakeCaseFileData(c, bBinary, bLegacy), CElementValueError);
+    }
+    // The XML reader takes no text that is not a number: the file is refused as damaged.
+    const std::string xml = ReadBytes(kFixtures / "legacy-collection-xml.qel");
+    const size_t at = xml.find("<val>", xml.find("<m_vLiveLoadCritEnv"));
+    ASSERT_NE(at, std::string::npos);
+    std::string bad = xml;
+    bad.replace(at + 5, xml.find('<', at + 5) - at - 5, "nan");
+    EXPECT_NE(ReadError(bad), "");
 }
 
 }

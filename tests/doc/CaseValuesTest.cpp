@@ -1,12 +1,14 @@
 // Hostile numbers in a case file: every field the user or a file sets, every value a hand
 // edit or a typing slip can produce, in both formats, through the reader and the writer.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +257,90 @@ TEST_P(CaseValues, StoredChoicesOutsideTheirListAreRefused)
         } catch (const CElementValueError& e) {
             EXPECT_EQ(Utf8ToWide(e.what()), c.message);
         }
+    }
+}
+
+// A custom bridge builds nothing from its span length, but the bridge rules and the
+// overstress load read it: a NaN there opened, saved, and the saved file was refused. It
+// is in range or 0 (none given), on reading and writing alike.
+TEST_P(CaseValues, ACustomBridgesSpanLengthIsInRangeOrNone)
+{
+    const bool bBinary = GetParam();
+    CaseContents marked = Base();
+    auto b = std::make_shared<CBridge>(3, L"Odd spans", BC_CUSTOM, kMarker);
+    b->m_vSpans = {12.0, 18.0};
+    b->SetupBeam();
+    marked.m_vBridge[0] = b;
+    std::string archive = MakeCaseFileData(marked, bBinary);
+    if (bBinary)
+        archive.resize(archive.size() - CaseTrailerSize);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double v : {0.0, 0.1, 1000.0, std::nan(""), inf, -inf, -1.0, 0.05, 1000.5}) {
+        SCOPED_TRACE(v);
+        const bool bAccepted = v == 0.0 || InBound(Bounds::Span, v);
+        CaseContents back;
+        if (bAccepted) {
+            ASSERT_NO_THROW(ReadCaseFileData(WithValue(archive, bBinary, v), back));
+            EXPECT_EQ(back.m_vBridge[0]->m_SpanLength, v);
+            EXPECT_EQ(back.m_vBridge[0]->m_vSpans, (std::vector<double>{12.0, 18.0}));
+            CaseContents again;
+            EXPECT_NO_THROW(ReadCaseFileData(MakeCaseFileData(back, bBinary), again));
+            continue;
+        }
+        if (bBinary || std::isfinite(v)) {
+            try {
+                ReadCaseFileData(WithValue(archive, bBinary, v), back);
+                ADD_FAILURE() << "read";
+            } catch (const CElementValueError& e) {
+                EXPECT_EQ(std::string(e.what()).rfind("Bridge 3 \"Odd spans\": the span length is ", 0), 0u)
+                    << e.what();
+            }
+        } else {
+            EXPECT_THROW(ReadCaseFileData(WithValue(archive, bBinary, v), back), CCaseArchiveError);
+        }
+        b->m_SpanLength = v;
+        EXPECT_THROW(MakeCaseFileData(marked, bBinary), CElementValueError);
+    }
+}
+
+// A collection that steps by length keeps a count it does not use: 0 (none given, as
+// earlier programs wrote) or one in range; never a count no dialog takes.
+TEST_P(CaseValues, TheStepPointsOfACollectionThatStepsByLengthAreRead)
+{
+    const bool bBinary = GetParam();
+    CaseContents c = Base();
+    c.m_vRefCollection[0]->m_nStepPoints = 77777;
+    std::string archive = MakeCaseFileData(c, bBinary);
+    if (bBinary)
+        archive.resize(archive.size() - CaseTrailerSize);
+    for (const std::int32_t n : {0, 1, 100000, 100001, -1, 2147483647}) {
+        SCOPED_TRACE(n);
+        std::string crafted = archive;
+        if (bBinary) {
+            const std::int32_t from = 77777;
+            const size_t at = crafted.find(std::string(reinterpret_cast<const char*>(&from), sizeof from));
+            ASSERT_NE(at, std::string::npos);
+            crafted.replace(at, sizeof n, reinterpret_cast<const char*>(&n), sizeof n);
+        } else {
+            const size_t at = crafted.find(">77777<");
+            ASSERT_NE(at, std::string::npos);
+            crafted.replace(at + 1, 5, std::to_string(n));
+        }
+        CaseContents back;
+        if (n == 0 || InBound(Bounds::CollectionStepPoints, n)) {
+            ASSERT_NO_THROW(ReadCaseFileData(crafted, back));
+            EXPECT_EQ(back.m_vRefCollection[0]->m_nStepPoints, n);
+            continue;
+        }
+        try {
+            ReadCaseFileData(crafted, back);
+            ADD_FAILURE() << "read";
+        } catch (const CElementValueError& e) {
+            EXPECT_EQ(Utf8ToWide(e.what()), L"Reference collection 1 \"RC\": the number of step points is " +
+                                                BoundNumber(n) + L"; it must be from 1 to 100,000");
+        }
+        c.m_vRefCollection[0]->m_nStepPoints = n;
+        EXPECT_THROW(MakeCaseFileData(c, bBinary), CElementValueError);
     }
 }
 

@@ -4,6 +4,8 @@
 #include "platform/print/PrintDriver.h"
 #include "platform/wnd/PaintDC.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfSelection>
@@ -141,6 +143,37 @@ TEST(ViewPrint, APlotPrintsOneChartPerPage)
     CRect client;
     four->m_vCharts[0]->GetClientRect(&client);
     EXPECT_LE(plot.right, client.right);
+}
+
+// A job to a file writes a fresh file beside it that replaces the file only once the job
+// is complete: a print that makes no page keeps the PDF that was there, and no job leaves
+// a file of its own behind.
+TEST(ViewPrint, APrintToAFileReplacesItOnlyWhenComplete)
+{
+    QTemporaryDir dir;
+    MdiHost host;
+    const QString path = dir.filePath(QStringLiteral("kept.pdf"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the PDF printed before");
+    }
+    CPlotView* empty = host.Open(std::make_unique<CPlotView>());
+    EXPECT_EQ(qelprint::PrintToPdf(*empty, path), 0); // no chart, no page
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the PDF printed before"));
+    kept.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.pdf")});
+
+    CPlotView* one = host.Open(std::make_unique<CPlotView>());
+    one->SetLayout(1, 1);
+    EXPECT_EQ(qelprint::PrintToPdf(*one, path), 1);
+    EXPECT_EQ(Pdf(path).Pages(), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.pdf")});
+
+    // A folder that cannot take the file: nothing is made, and the job says it failed.
+    EXPECT_EQ(qelprint::PrintToPdf(*one, dir.filePath(QStringLiteral("no such folder/x.pdf"))), -1);
 }
 
 TEST(ViewPrint, HeaderAndFooterBandsOfThePrintBase)
