@@ -1,6 +1,6 @@
 // Beam solutions and moving-load envelopes of many random bridges and loads, 1 to 1,000
 // spans, written to a file, so that two builds of the solvers can be compared:
-//     qel_solver_compare write FILE       (in each build)
+//     qel_solver_compare write FILE [beams|envelopes]   (in each build)
 //     qel_solver_compare compare FILE FILE
 // compare prints, for every block of results (one effect of one case), the largest
 // difference relative to that block's peak, and the largest of all. The cases come from a
@@ -64,7 +64,8 @@ bool Next(std::ifstream& in, Block& b)
     std::uint64_t m = 0;
     in.read(reinterpret_cast<char*>(&m), sizeof m);
     b.v.resize(m);
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(b.v.data()), static_cast<std::streamsize>(m * sizeof(double))));
+    return static_cast<bool>(
+        in.read(reinterpret_cast<char*>(b.v.data()), static_cast<std::streamsize>(m * sizeof(double))));
 }
 
 int SpanCount(std::mt19937_64& rng)
@@ -176,13 +177,13 @@ void EnvelopeCases(Writer& w)
         for (int i = 0; i < nSpans; ++i)
             bridge->m_vSpans.push_back(2.0 + 48.0 * u(rng));
         bridge->MakeBeam();
-        double length = 0.0;
-        for (double l : bridge->m_vSpans)
-            length += l;
         auto lme = std::make_shared<CLoadModelEnsemble>(1, L"random");
-        const int nModels = 1 + static_cast<int>(rng() % 3);
+        // A run also stops with every axle over every support: long bridges get one
+        // short vehicle, so that their results stay within a few hundred megabytes.
+        const bool isLong = nSpans > 100;
+        const int nModels = isLong ? 1 : 1 + static_cast<int>(rng() % 3);
         for (int m = 0; m < nModels; ++m) {
-            const int nAxles = 1 + static_cast<int>(rng() % 6);
+            const int nAxles = 1 + static_cast<int>(rng() % (isLong ? 2 : 6));
             std::vector<double> P, s;
             for (int a = 0; a < nAxles; ++a) {
                 P.push_back(20.0 + 150.0 * u(rng));
@@ -191,14 +192,13 @@ void EnvelopeCases(Writer& w)
             }
             lme->AddLoadModel(CLMEFactory::MakeVehicle(m + 1, L"vehicle", P, s));
         }
-        // About 300 positions a model, at most 10 per span.
-        const double step = std::max(length / 300.0, 0.1 * length / nSpans);
+        // About 300 steps a model.
         const bool literal = nSpans <= 40 && c % 2 == 0;
         const AnalysisOptions options{21 + static_cast<int>(rng() % 80),
                                       literal ? AnalysisPath::Literal : AnalysisPath::Fast, 1};
         CEnvelopeRunner runner(bridge, lme, options);
         std::atomic<bool> run = true;
-        const auto res = runner.Run(Stepping{.bByStep = true, .step = step, .nSteps = 0}, CStopFlagFeedback(run));
+        const auto res = runner.Run(Stepping{.bByStep = false, .step = 0.0, .nSteps = 300}, CStopFlagFeedback(run));
         const std::string id = "envelope " + std::to_string(c) + " (" + std::to_string(nSpans) + " spans" +
                                (literal ? ", literal" : "") + ")";
         Envelope(w, id + " M", *res->m_pEnvBMD);
@@ -262,10 +262,13 @@ int Compare(const char* a, const char* b)
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "write" && argc == 3) {
+    if (mode == "write" && (argc == 3 || argc == 4)) {
+        const std::string only = argc == 4 ? argv[3] : "";
         Writer w(argv[2]);
-        BeamCases(w);
-        EnvelopeCases(w);
+        if (only != "envelopes")
+            BeamCases(w);
+        if (only != "beams")
+            EnvelopeCases(w);
         return 0;
     }
     if (mode == "compare" && argc == 4)
