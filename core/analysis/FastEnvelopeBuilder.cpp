@@ -27,17 +27,27 @@ bool Solves(const CFastBeamSolver& s, const CBeam& beam, int nPoints)
            s.GetStationsPerSpan() == static_cast<size_t>(nPoints) + 3;
 }
 
+// Most a thread keeps of a solver once no run uses it: a bridge of many spans cut fine
+// would otherwise stay pinned on every analysis thread for the life of the program.
+constexpr size_t kKeptSolverBytes = size_t{4} << 20;
+
 // The last beam factorised on this thread: an ensemble runs its load models one after
-// the other on the same bridge, and they all share it.
+// the other on the same bridge, and they all share it. Kept past its runs only when small;
+// a large one is found again only while a run still holds it.
 std::shared_ptr<CFastBeamSolver> SolverFor(const CBeam& beam, int nPoints)
 {
-    thread_local std::shared_ptr<CFastBeamSolver> t_pLast;
+    thread_local std::weak_ptr<CFastBeamSolver> t_pLast;
+    thread_local std::shared_ptr<CFastBeamSolver> t_pKept;
     // Bounded as the solver bounds it, or a large count would miss the cache every time.
     nPoints = CBeamAnalysis::ClampPointsAlongBeam(nPoints);
-    if (t_pLast && Solves(*t_pLast, beam, nPoints))
-        return t_pLast;
-    t_pLast = std::make_shared<CFastBeamSolver>(beam, nPoints);
-    return t_pLast;
+    if (auto p = t_pLast.lock(); p && Solves(*p, beam, nPoints))
+        return p;
+    t_pKept.reset(); // before the new one is built, so that the two never coexist here
+    auto p = std::make_shared<CFastBeamSolver>(beam, nPoints);
+    t_pLast = p;
+    if (p->GetBytes() <= kKeptSolverBytes)
+        t_pKept = p;
+    return p;
 }
 
 } // namespace
@@ -92,6 +102,8 @@ void CFastEnvelopeBuilder::Release()
     m_pBridge.reset();
     m_pBeam.reset();
     m_pLoadModel.reset();
+    if (m_pSolver && m_pSolver->GetBytes() > kKeptSolverBytes)
+        m_pSolver.reset();
     constexpr size_t kKept = 1 << 20; // doubles: what thousands of ordinary runs need at most
     if (m_vReactionMax.capacity() > kKept || m_vPositions.capacity() > kKept) {
         m_nPositions = 0;

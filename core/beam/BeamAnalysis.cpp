@@ -48,47 +48,18 @@ CBeamResults CBeamAnalysis::Analyse() const
         for (int r = 0; r < 4; ++r)
             F[2 * i + r] -= e[r];
     }
-    std::vector<double> Fr = F;
+    std::vector<double> D = F;
+    for (size_t j = 0; j < N; ++j)
+        if (m_vR[j] < 0.0)
+            D[j] = 0.0;
 
-    // Dense stiffness, row-major.
-    std::vector<double> K(N * N, 0.0);
-    std::vector<double> km(16 * nSpans);
-    for (size_t i = 0; i < nSpans; ++i) {
-        double* k = &km[16 * i];
-        MemberStiffness(m_vEI[i], m_vL[i], k);
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c)
-                K[(2 * i + r) * N + 2 * i + c] += k[4 * r + c];
-    }
+    BeamStiffness stiffness;
+    stiffness.Assemble(m_vL, m_vEI, m_vR);
+    EliminateInPlace(stiffness.Kr.data(), N);
+    Substitute(stiffness.Kr.data(), D.data(), N);
 
-    std::vector<double> Kr = K;
-    for (size_t j = 0; j < N; ++j) {
-        if (m_vR[j] < 0.0) {
-            for (size_t c = 0; c < N; ++c) {
-                Kr[j * N + c] = 0.0;
-                Kr[c * N + j] = 0.0;
-            }
-            Kr[j * N + j] = 1.0;
-            Fr[j] = 0.0;
-        }
-        if (m_vR[j] > 0.0)
-            Kr[j * N + j] += m_vR[j];
-    }
-
-    EliminateInPlace(Kr.data(), N);
-    std::vector<double>& D = Fr;
-    Substitute(Kr.data(), D.data(), N);
-
-    // Reactions r = K D - F at the reported restraints only.
     std::vector<double> vReactions;
-    for (size_t j = 0; j < N; ++j) {
-        if (m_vR[j] != -1.0)
-            continue;
-        double r = -F[j];
-        for (size_t c = 0; c < N; ++c)
-            r += K[j * N + c] * D[c];
-        vReactions.push_back(r);
-    }
+    AddReactions(stiffness.K.data(), m_vR, F.data(), D.data(), vReactions);
 
     std::vector<CMbrResults> vMbrRes;
     vMbrRes.reserve(nSpans);
@@ -96,7 +67,7 @@ CBeamResults CBeamAnalysis::Analyse() const
     for (size_t i = 0; i < nSpans; ++i) {
         const double* d = &D[2 * i];
         double f[4];
-        MemberEndForces(&km[16 * i], &fea[4 * i], d, f);
+        MemberEndForces(&stiffness.km[16 * i], &fea[4 * i], d, f);
         CMbrResults mr = SpanResults(i, f, d);
         for (double& x : mr.x)
             x += s;

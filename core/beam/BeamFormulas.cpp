@@ -21,19 +21,50 @@ void SpanStationsAlong(double L, unsigned nPoints, double* x)
     x[nPoints + 2] = L;
 }
 
+void BeamStiffness::Assemble(const std::vector<double>& vL, const std::vector<double>& vEI,
+                             const std::vector<double>& vR)
+{
+    const size_t nSpans = vL.size();
+    const size_t N = 2 * nSpans + 2;
+    K.assign(N * kBandRow, 0.0);
+    km.assign(16 * nSpans, 0.0);
+    for (size_t i = 0; i < nSpans; ++i) {
+        double* k = &km[16 * i];
+        MemberStiffness(vEI[i], vL[i], k);
+        for (size_t r = 0; r < 4; ++r)
+            for (size_t c = 0; c < 4; ++c)
+                K[BandAt(2 * i + r, 2 * i + c)] += k[4 * r + c];
+    }
+
+    // A fixed degree of freedom keeps only a 1 on the diagonal: its row and its column
+    // leave the system.
+    Kr = K;
+    for (size_t j = 0; j < N; ++j) {
+        if (vR[j] < 0.0) {
+            const size_t last = std::min(N, j + kBeamBandwidth + 1);
+            for (size_t c = j > kBeamBandwidth ? j - kBeamBandwidth : 0; c < last; ++c) {
+                Kr[BandAt(j, c)] = 0.0;
+                Kr[BandAt(c, j)] = 0.0;
+            }
+            Kr[BandAt(j, j)] = 1.0;
+        }
+        if (vR[j] > 0.0)
+            Kr[BandAt(j, j)] += vR[j];
+    }
+}
+
 void EliminateInPlace(double* K, size_t N)
 {
-    // Every entry farther than kBeamBandwidth from the diagonal is zero and stays zero
-    // (no pivoting, so no fill-in outside the band): leaving those terms out changes no
-    // bit of a finite result and makes a long beam linear in its spans, not cubic.
+    // Without pivoting nothing fills in outside the band, so a long beam is linear in its
+    // spans, in time and in memory.
     for (size_t k = 0; k < N; ++k) {
-        const double pivot = K[k * N + k];
+        const double pivot = K[BandAt(k, k)];
         const size_t last = std::min(N, k + kBeamBandwidth + 1);
         for (size_t i = k + 1; i < last; ++i) {
-            const double m = K[i * N + k] / pivot;
-            K[i * N + k] = m;
+            const double m = K[BandAt(i, k)] / pivot;
+            K[BandAt(i, k)] = m;
             for (size_t c = k + 1; c < last; ++c)
-                K[i * N + c] -= m * K[k * N + c];
+                K[BandAt(i, c)] -= m * K[BandAt(k, c)];
         }
     }
 }
@@ -42,11 +73,26 @@ void Substitute(const double* LU, double* D, size_t N)
 {
     for (size_t i = 1; i < N; ++i)
         for (size_t c = i > kBeamBandwidth ? i - kBeamBandwidth : 0; c < i; ++c)
-            D[i] -= LU[i * N + c] * D[c];
+            D[i] -= LU[BandAt(i, c)] * D[c];
     for (size_t i = N; i-- > 0;) {
         const size_t last = std::min(N, i + kBeamBandwidth + 1);
         for (size_t c = i + 1; c < last; ++c)
-            D[i] -= LU[i * N + c] * D[c];
-        D[i] /= LU[i * N + i];
+            D[i] -= LU[BandAt(i, c)] * D[c];
+        D[i] /= LU[BandAt(i, i)];
+    }
+}
+
+void AddReactions(const double* K, const std::vector<double>& vR, const double* F, const double* D,
+                  std::vector<double>& vReactions)
+{
+    const size_t N = vR.size();
+    for (size_t j = 0; j < N; ++j) {
+        if (vR[j] != -1.0)
+            continue;
+        double r = -F[j];
+        const size_t last = std::min(N, j + kBeamBandwidth + 1);
+        for (size_t c = j > kBeamBandwidth ? j - kBeamBandwidth : 0; c < last; ++c)
+            r += K[BandAt(j, c)] * D[c];
+        vReactions.push_back(r);
     }
 }

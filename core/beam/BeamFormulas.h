@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "core/beam/Load.h"
 
@@ -41,12 +42,37 @@ void SpanStationsAlong(double L, unsigned nPoints, double* x);
 // node's only: no entry lies farther than this from the diagonal.
 inline constexpr size_t kBeamBandwidth = 3;
 
-// Gaussian elimination of the N x N row-major banded matrix in place, without pivoting (a
-// mechanism gives non-finite values); the multipliers are kept in the lower triangle.
-void EliminateInPlace(double* K, size_t N);
-// Forward and back substitution with the eliminated matrix; D holds the right-hand side
-// on entry and the solution on return.
+// A banded N x N matrix is kept row by row, each row as its 2 * kBeamBandwidth + 1
+// entries around the diagonal; the slots before the first column and past the last stay 0.
+inline constexpr size_t kBandRow = 2 * kBeamBandwidth + 1;
+// Where entry (r, c) of a band lives; |r - c| <= kBeamBandwidth.
+inline constexpr size_t BandAt(size_t r, size_t c)
+{
+    return r * kBandRow + kBeamBandwidth + c - r;
+}
+
+// The stiffness of a beam of spans vL (flexural rigidity vEI) and restraints vR, as both
+// solvers take it: K unrestrained (for the reactions) and Kr with the restraints applied,
+// both banded, and the member matrices km (16 per span).
+struct BeamStiffness {
+    std::vector<double> K;
+    std::vector<double> Kr;
+    std::vector<double> km;
+
+    void Assemble(const std::vector<double>& vL, const std::vector<double>& vEI, const std::vector<double>& vR);
+};
+
+// Gaussian elimination of the N-row band in place, without pivoting (a mechanism gives
+// non-finite values); the multipliers are kept in the lower half of the band.
+void EliminateInPlace(double* band, size_t N);
+// Forward and back substitution with the eliminated band; D holds the right-hand side on
+// entry and the solution on return.
 void Substitute(const double* LU, double* D, size_t N);
+
+// The reactions K D - F at the restraints that report one (exactly -1), in order,
+// appended to vReactions; K is the unrestrained band.
+void AddReactions(const double* K, const std::vector<double>& vR, const double* F, const double* D,
+                  std::vector<double>& vReactions);
 
 // Fixed-end actions of a fully fixed span of length L; a load starting beyond the span
 // gives none.

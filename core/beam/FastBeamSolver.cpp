@@ -21,28 +21,11 @@ CFastBeamSolver::CFastBeamSolver(const CBeam& beam, int nPoints) : m_Beam(beam)
     m_nStations = m_nPoints + 3;
     const size_t N = m_N;
 
-    m_K.assign(N * N, 0.0);
-    m_km.assign(16 * m_nSpans, 0.0);
-    for (size_t i = 0; i < m_nSpans; ++i) {
-        double* k = &m_km[16 * i];
-        MemberStiffness(m_vEI[i], m_vL[i], k);
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c)
-                m_K[(2 * i + r) * N + 2 * i + c] += k[4 * r + c];
-    }
-
-    m_LU = m_K;
-    for (size_t j = 0; j < N; ++j) {
-        if (m_vR[j] < 0.0) {
-            for (size_t c = 0; c < N; ++c) {
-                m_LU[j * N + c] = 0.0;
-                m_LU[c * N + j] = 0.0;
-            }
-            m_LU[j * N + j] = 1.0;
-        }
-        if (m_vR[j] > 0.0)
-            m_LU[j * N + j] += m_vR[j];
-    }
+    BeamStiffness stiffness;
+    stiffness.Assemble(m_vL, m_vEI, m_vR);
+    m_K = std::move(stiffness.K);
+    m_LU = std::move(stiffness.Kr);
+    m_km = std::move(stiffness.km);
     EliminateInPlace(m_LU.data(), N);
 
     // The substitution terms that can change a value (see Solve); all of them when the
@@ -56,7 +39,7 @@ CFastBeamSolver::CFastBeamSolver(const CBeam& beam, int nPoints) : m_Beam(beam)
                 if (kept(c))
                     m_vForward.push_back({static_cast<unsigned>(i), static_cast<unsigned>(c)});
     for (size_t i = N; i-- > 0;) {
-        if (m_vR[i] < 0.0 && m_LU[i * N + i] == 1.0)
+        if (m_vR[i] < 0.0 && m_LU[BandAt(i, i)] == 1.0)
             continue;
         Row r{static_cast<unsigned>(i), static_cast<unsigned>(m_vBackCols.size()), 0};
         for (size_t c = i + 1; c < std::min(N, i + kBeamBandwidth + 1); ++c)
@@ -88,13 +71,17 @@ CFastBeamSolver::CFastBeamSolver(const CBeam& beam, int nPoints) : m_Beam(beam)
     m_vReactions.reserve(N);
     m_vM.assign(m_vX.size(), 0.0);
     m_vV.assign(m_vX.size(), 0.0);
-    m_vRot.assign(m_vX.size(), 0.0);
-    m_vDef.assign(m_vX.size(), 0.0);
 }
 
 void CFastBeamSolver::Solve(bool bRotationDeflection, bool bMembers)
 {
     const size_t N = m_N;
+    // The envelopes never ask for rotations and deflections, so their buffers come with
+    // the first solve that does.
+    if (bRotationDeflection && m_vRot.empty()) {
+        m_vRot.assign(m_vX.size(), 0.0);
+        m_vDef.assign(m_vX.size(), 0.0);
+    }
     std::fill(m_fea.begin(), m_fea.end(), 0.0);
     for (size_t n = 0; n < m_nLoads; ++n) {
         const Piece& p = m_vLoads[n];
@@ -126,13 +113,13 @@ void CFastBeamSolver::Solve(bool bRotationDeflection, bool bMembers)
     // finite; a mechanism takes the full substitution, with its not-a-numbers.
     bool finite = m_bReduced;
     for (const Term& t : m_vForward)
-        D[t.row] -= LU[t.row * N + t.col] * D[t.col];
+        D[t.row] -= LU[BandAt(t.row, t.col)] * D[t.col];
     for (const Row& r : m_vBackward) {
         if (!finite)
             break;
         for (unsigned q = r.first; q < r.last; ++q)
-            D[r.row] -= LU[r.row * N + m_vBackCols[q]] * D[m_vBackCols[q]];
-        D[r.row] /= LU[r.row * N + r.row];
+            D[r.row] -= LU[BandAt(r.row, m_vBackCols[q])] * D[m_vBackCols[q]];
+        D[r.row] /= LU[BandAt(r.row, r.row)];
         finite = finite && std::isfinite(D[r.row]);
     }
     if (!finite) {
@@ -142,14 +129,7 @@ void CFastBeamSolver::Solve(bool bRotationDeflection, bool bMembers)
     }
 
     m_vReactions.clear();
-    for (size_t j = 0; j < N; ++j) {
-        if (m_vR[j] != -1.0)
-            continue;
-        double r = -m_F[j];
-        for (size_t c = 0; c < N; ++c)
-            r += m_K[j * N + c] * D[c];
-        m_vReactions.push_back(r);
-    }
+    AddReactions(m_K.data(), m_vR, m_F.data(), D, m_vReactions);
     m_EndLoads.AddTo(m_vReactions);
 
     for (size_t i = 0; bMembers && i < m_nSpans; ++i) {
@@ -217,8 +197,22 @@ CBeamResults CFastBeamSolver::MakeBeamResults() const
         mr.x.assign(m_vX.begin() + from, m_vX.begin() + to);
         mr.M.assign(m_vM.begin() + from, m_vM.begin() + to);
         mr.V.assign(m_vV.begin() + from, m_vV.begin() + to);
-        mr.R.assign(m_vRot.begin() + from, m_vRot.begin() + to);
-        mr.D.assign(m_vDef.begin() + from, m_vDef.begin() + to);
+        if (m_vRot.empty()) {
+            mr.R.assign(m_nStations, 0.0);
+            mr.D.assign(m_nStations, 0.0);
+        } else {
+            mr.R.assign(m_vRot.begin() + from, m_vRot.begin() + to);
+            mr.D.assign(m_vDef.begin() + from, m_vDef.begin() + to);
+        }
     }
     return CBeamResults(m_Beam, std::move(vMbr), m_vReactions);
+}
+
+size_t CFastBeamSolver::GetBytes() const
+{
+    const auto heap = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
+    return sizeof(*this) + heap(m_Beam.m_vL) + heap(m_Beam.m_vEI) + heap(m_Beam.m_vR) + heap(m_vL) + heap(m_vEI) +
+           heap(m_vR) + heap(m_K) + heap(m_LU) + heap(m_km) + heap(m_vXLocal) + heap(m_vX2) + heap(m_vX) +
+           heap(m_vForward) + heap(m_vBackward) + heap(m_vBackCols) + heap(m_vLoads) + heap(m_fea) + heap(m_F) +
+           heap(m_D) + heap(m_vReactions) + heap(m_vM) + heap(m_vV) + heap(m_vRot) + heap(m_vDef);
 }

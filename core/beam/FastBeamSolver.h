@@ -5,9 +5,11 @@
 #include "core/beam/Beam.h"
 #include "core/beam/BeamResults.h"
 
-// Solves one beam for many load arrangements. The stiffness matrix, its elimination,
-// the stations and the member matrices depend only on the beam, so they are built once;
-// each solve then works in buffers sized at construction and allocates nothing.
+// Solves one beam for many load arrangements. The stiffness band, its elimination, the
+// stations and the member matrices depend only on the beam, so they are built once; each
+// solve then works in buffers sized at construction and allocates nothing (but for the
+// rotations and deflections, sized by the first solve that asks for them). Memory and the
+// time of a solve grow linearly with the spans.
 //
 // Both solvers call the same formulas (BeamFormulas.h) in the same order, so a solve
 // gives the very same numbers, bit for bit, as CBeamAnalysis::Analyse with the same loads
@@ -48,9 +50,13 @@ public:
     const std::vector<double>& GetX() const { return m_vX; }
     const std::vector<double>& GetM() const { return m_vM; }
     const std::vector<double>& GetV() const { return m_vV; }
+    // Empty until a solve has asked for them.
     const std::vector<double>& GetR() const { return m_vRot; }
     const std::vector<double>& GetD() const { return m_vDef; }
     const std::vector<double>& GetReactions() const { return m_vReactions; }
+
+    // What the solver holds: its own size and every buffer it owns.
+    size_t GetBytes() const;
 
     // The last solve as CBeamAnalysis::Analyse returns it (allocates; for callers that
     // need the full result object).
@@ -83,8 +89,8 @@ private:
     std::vector<double> m_vL;
     std::vector<double> m_vEI; // divided by 1e6
     std::vector<double> m_vR;
-    std::vector<double> m_K;       // unrestrained stiffness, row-major
-    std::vector<double> m_LU;      // restrained stiffness after elimination
+    std::vector<double> m_K;       // unrestrained stiffness band
+    std::vector<double> m_LU;      // restrained stiffness band after elimination
     std::vector<double> m_km;      // member matrices, 16 per span
     std::vector<double> m_vXLocal; // stations of each span from its start
     std::vector<double> m_vX2;     // their squares

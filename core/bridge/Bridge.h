@@ -19,8 +19,8 @@ enum BridgeConfig : int {
 // it builds its beam.
 class CBridge : public CElement {
 public:
-    // Most spans a bridge may have: the solver's stiffness matrix is dense, so a list
-    // far longer (only a damaged file has one) would exhaust memory at the first analysis.
+    // Most spans a bridge may have: a list far longer (only a damaged file has one) would
+    // cost memory and time at every load position of an analysis.
     static constexpr int MaxSpans = static_cast<int>(Bounds::SpansPerBridge.hi);
 
     CBridge();

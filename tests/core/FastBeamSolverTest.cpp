@@ -249,6 +249,81 @@ TEST(FastBeamSolver, RefusesWhatTheLiteralSolverRefuses)
     }
 }
 
+// The longest bridge allowed, 1,000 spans of L = 20 m (EI constant), with P = 100 kN at
+// the middle of span 499. Far from the ends the beam is endless: the three-moment equation
+// over unloaded spans, M(i-1) + 4 M(i) + M(i+1) = 0, makes each support moment r = -(2 - sqrt 3)
+// times the one nearer the load, and at either support of the loaded span (both M by
+// symmetry) M r + 4 M + M = -6 (P L^2 / 16) / L: M = -3 P L / (8 (5 + r)). The ends are
+// 499 spans away, where r^499 leaves nothing of it.
+TEST(FastBeamSolver, LongBridgeUnderAPointLoadByThreeMoments)
+{
+    constexpr size_t kSpans = 1000, kLoaded = 499;
+    constexpr double L = 20.0, P = 100.0;
+    const double r = std::sqrt(3.0) - 2.0;
+    const double M = -3.0 * P * L / (8.0 * (5.0 + r));
+    const CBeam beam = MakeBeam(std::vector<double>(kSpans, L));
+
+    CLoadPL load(static_cast<int>(kLoaded), P, L / 2.0);
+    const CBeamResults literal = CBeamAnalysis(beam, {&load}, qeltest::TestPoints()).Analyse();
+    CFastBeamSolver fast(beam, qeltest::TestPoints());
+    fast.AddPointLoad(static_cast<int>(kLoaded), P, L / 2.0);
+    fast.Solve(true);
+    ExpectSame(literal, fast, true, "1,000 spans");
+
+    const std::vector<double>& R = fast.GetReactions();
+    ASSERT_EQ(R.size(), kSpans + 1);
+    double sum = 0.0;
+    for (double v : R)
+        sum += v;
+    EXPECT_NEAR(sum, P, 1e-9 * P);
+
+    // Support moments: the last station of a span is its right end, repeated.
+    const size_t n = fast.GetStationsPerSpan();
+    const auto supportMoment = [&](size_t i) { return fast.GetM()[i * n + n - 2]; }; // at support i + 1
+    EXPECT_NEAR(supportMoment(kLoaded - 1), M, 1e-9 * P * L);
+    EXPECT_NEAR(supportMoment(kLoaded), M, 1e-9 * P * L);
+    EXPECT_NEAR(supportMoment(kLoaded + 1), r * M, 1e-9 * P * L);
+    EXPECT_NEAR(supportMoment(kLoaded - 2), r * M, 1e-9 * P * L);
+    // Under the load: P L / 4 on the simple span, plus the support moments.
+    const size_t under = kLoaded * n + 1 + (n - 3) / 2;
+    ASSERT_DOUBLE_EQ(fast.GetX()[under], (kLoaded + 0.5) * L);
+    EXPECT_NEAR(fast.GetM()[under], P * L / 4.0 + M, 1e-9 * P * L);
+    // Supports of the loaded span: half the load each, and from the span beside, whose
+    // end moments differ by M - r M over its length.
+    EXPECT_NEAR(R[kLoaded], P / 2.0 - (M - r * M) / L, 1e-9 * P);
+    EXPECT_NEAR(R[kLoaded + 1], R[kLoaded], 1e-9 * P);
+    EXPECT_NEAR(R[0], 0.0, 1e-12 * P);
+    EXPECT_NEAR(R[kSpans], 0.0, 1e-12 * P);
+}
+
+// What a solver holds grows with the spans, not with their square (a dense stiffness
+// matrix of 1,000 spans alone is 32 MB), on either path.
+TEST(FastBeamSolver, MemoryGrowsLinearlyWithTheSpans)
+{
+    const auto bytes = [](size_t nSpans, bool literal) {
+        const CBeam beam = MakeBeam(std::vector<double>(nSpans, 20.0));
+        CLoadPL load(0, 100.0, 5.0);
+        qeltest::ResetPeakBytes();
+        const long long before = qeltest::LiveBytes();
+        if (literal) {
+            const CBeamResults r = CBeamAnalysis(beam, {&load}, qeltest::TestPoints()).Analyse();
+            EXPECT_EQ(r.m_vReactions.size(), nSpans + 1);
+        } else {
+            CFastBeamSolver s(beam, qeltest::TestPoints());
+            s.AddPointLoad(0, 100.0, 5.0);
+            s.Solve(true);
+            EXPECT_EQ(s.GetReactions().size(), nSpans + 1);
+        }
+        return static_cast<double>(qeltest::PeakBytes() - before);
+    };
+    for (bool literal : {false, true}) {
+        const double small = bytes(100, literal), large = bytes(1000, literal);
+        EXPECT_GT(small, 0.0);
+        EXPECT_LT(large, 11.0 * small) << (literal ? "literal" : "fast") << ": " << small << " and " << large
+                                       << " bytes";
+    }
+}
+
 TEST(FastBeamSolver, SolvesWithoutAllocating)
 {
     const CBeam beam = MakeBeam({15.0, 20.0, 15.0});

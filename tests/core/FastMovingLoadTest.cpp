@@ -167,4 +167,25 @@ TEST(FastMovingLoad, StepsWithoutAllocatingPerPosition)
     EXPECT_EQ(aFine, aCoarse);
 }
 
+TEST(FastMovingLoad, ALargeBeamIsNotKeptOnItsThreadOnceTheRunIsOver)
+{
+    // 200 spans at 1,000 segments a span: the solver's stations alone come to megabytes,
+    // which a thread that keeps its last beam would hold for the life of the program.
+    auto bridge = CBridge::Create(1, L"B", BC_ONESPAN, 20.0);
+    bridge->m_vSpans.assign(200, 20.0);
+    bridge->MakeBeam();
+    auto lm = std::make_shared<CLoadModel>(1, L"One axle");
+    lm->AddPointLoad(100.0, 0.0, 0.0);
+    qeltest::ResetPeakBytes();
+    const long long before = qeltest::LiveBytes();
+    {
+        CMovingLoadAnalysis a(bridge, lm, qeltest::PointsOptions(1000));
+        int n = 0;
+        auto r = a.Analyse(Stepping{.bByStep = true, .step = 500.0, .nSteps = n}, CAnalysisFeedback::None());
+        ASSERT_TRUE(r && r->HasEnvelopes());
+    }
+    EXPECT_GT(qeltest::PeakBytes() - before, 8 << 20);
+    EXPECT_LT(qeltest::LiveBytes() - before, 1 << 20);
+}
+
 } // namespace
