@@ -218,7 +218,10 @@ public:
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     LRESULT OnImeChar(UINT nChar);
     CCellRange GetSelectedCellRange() const;
-    int GetSelectedCount() const { return static_cast<int>(m_SelectedCellMap.size()); }
+    int GetSelectedCount() const;
+    // Selects every data cell. On a table whose rows are built as they are read, the
+    // selection of a range holding rows not built yet is kept as that range: the rows take
+    // its state as they are built, and nothing else of them is made.
     void SelectAllCells();
     void SelectColumns(CCellID currentCell, BOOL bForceRedraw = FALSE, BOOL bSelectCells = TRUE);
     void SelectRows(CCellID currentCell, BOOL bForceRedraw = FALSE, BOOL bSelectCells = TRUE);
@@ -270,7 +273,11 @@ public:
     virtual void PrintHeader(CDC* pDC, CPrintInfo* pInfo);
     virtual void PrintFooter(CDC* pDC, CPrintInfo* pInfo);
     virtual void PrintRowHeadings(CDC* pDC, CPrintInfo* pInfo);
-    BOOL Save(LPCTSTR strFileName);
+    // The rows done and the rows in all, as a save goes.
+    using SaveProgress = std::function<void(std::uint64_t nDone, std::uint64_t nTotal)>;
+    // Writes every row as CSV, streamed a block of rows at a time: rows not built yet are
+    // read without being kept.
+    BOOL Save(LPCTSTR strFileName, const SaveProgress& progress = {});
 
     // The selection maps are keyed by the cell itself.
     using CCellMap = std::map<std::uint64_t, CCellID>;
@@ -355,6 +362,8 @@ public:
     int m_nRowsPerWheelNotch;
     CCellMap m_SelectedCellMap;
     CCellMap m_PrevSelectedCellMap;
+    // A selection kept as a range (none: invalid); its cells are not in m_SelectedCellMap.
+    CCellRange m_KeptSelection;
     CTitleTip m_TitleTip;
     CCellID m_LastDragOverCell;
     int m_nDragColumn = -1;
@@ -446,6 +455,12 @@ protected:
     std::unique_ptr<GRID_ROW> NewRow(int nRow);
     GRID_ROW* BuildRow(int nRow);
     GRID_ROW* PassingRow(int nRow);
+    // The cells of a row just built that lie in the kept selection take its state.
+    void MarkKeptSelection(int nRow, GRID_ROW& row);
+    // Whether a row from nMinRow to nMaxRow is one the filler has not built yet.
+    bool HasRowsNotBuilt(int nMinRow, int nMaxRow) const;
+    // Ends the kept selection: its built cells lose their selected state.
+    void DropKeptSelection();
     // Runs the filler on a row; a filler that fails leaves the row as far as it got.
     void FillRow(int nRow);
     void DropPassingRow();

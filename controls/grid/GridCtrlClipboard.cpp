@@ -36,11 +36,21 @@ bool CGridCtrl::CopyTextFromGrid(std::string& text)
     const CCellRange selection = GetSelectedCellRange();
     if (!IsValid(selection))
         return false;
+    // Rows not built yet are read without being kept; the text is converted a block of
+    // rows at a time.
+    const CPassingReads passing(*this);
+    std::wstring block;
+    const auto flush = [&] {
+        text += QString::fromStdWString(block).toLocal8Bit().toStdString();
+        block.clear();
+    };
     bool firstRow = true;
     for (int row = selection.GetMinRow(); row <= selection.GetMaxRow(); ++row) {
         if (GetRowHeight(row) <= 0)
             continue;
-        std::wstring line = firstRow ? L"" : L"\r\n";
+        std::wstring& line = block;
+        if (!firstRow)
+            line += L"\r\n";
         firstRow = false;
         bool first = true;
         for (int col = selection.GetMinCol(); col <= selection.GetMaxCol(); ++col) {
@@ -53,8 +63,10 @@ bool CGridCtrl::CopyTextFromGrid(std::string& text)
             if (pCell && pCell->IsSelected())
                 line += pCell->GetExportText();
         }
-        text += QString::fromStdWString(line).toLocal8Bit().toStdString();
+        if (block.size() > 1 << 16)
+            flush();
     }
+    flush();
     text.push_back('\0');
     return true;
 }

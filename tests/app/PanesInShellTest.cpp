@@ -438,6 +438,10 @@ TEST_F(PanesInShell, ManualPaneShowsAPdfAndIgnoresOtherFiles)
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->Document()->pageCount(), 2);
     EXPECT_EQ(pane->ShownPages(), 2);
+    // The command returns with the pages laid out blank; they are drawn as the window runs.
+    EXPECT_TRUE(Frame().GetPane(ID_PANE_PDFHELP)->isVisible());
+    EXPECT_EQ(pane->RenderedPages(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(pane->RenderedPages(), 2, 10000);
     // Wide enough to read a page: half the window, and never under 600 px.
     ProcessEvents();
     QDockWidget* dock = Frame().GetPane(ID_PANE_PDFHELP);

@@ -167,29 +167,20 @@ void CGridView::OnSize(UINT nType, int cx, int cy)
 
 void CGridView::SetHeading(int col, const std::wstring& text)
 {
-    m_pGrid->SetItemText(0, col, text.c_str());
-    if (CGridCellBase* pCell = m_pGrid->GetCell(0, col))
+    const int row = m_nFixedRows - 1; // the headings stand right above the data
+    m_pGrid->SetItemText(row, col, text.c_str());
+    if (CGridCellBase* pCell = m_pGrid->GetCell(row, col))
         pCell->SetFormat(DT_CENTER);
 }
 
 void CGridView::StartTable(unsigned nDataRows, unsigned nDataCols, const Headings& headings, RowFunction rows)
 {
     m_Rows = std::move(rows);
+    m_nFixedRows = 1;
     CreateGrid(nDataRows, nDataCols);
     for (unsigned col = static_cast<unsigned>(m_nFixedCols); col < m_nGridCols && col - 1 < headings.size(); ++col)
         SetHeading(static_cast<int>(col), headings[col - 1]);
     FinishRows();
-}
-
-void CGridView::StartPositionTable(const std::vector<std::size_t>& positions, unsigned nDataCols,
-                                   const Headings& headings, RowFunction rows)
-{
-    StartTable(static_cast<unsigned>(positions.size()), nDataCols, headings,
-               [positions, rows = std::move(rows)](std::size_t r, CRowCells& cells) {
-                   if (positions[r] != r)
-                       cells.Heading(std::to_wstring(positions[r] + 1));
-                   rows(r, cells);
-               });
 }
 
 void CGridView::FinishRows()
@@ -317,8 +308,13 @@ std::vector<int> CGridView::SizingRows() const
     const unsigned nRows = m_nGridRows - static_cast<unsigned>(m_nFixedRows);
     if (!m_Rows || nRows == 0)
         return {};
+    // A long table is measured on a sample spread over all of it: the texts of a column
+    // change little from one load position or station to the next, and reading every row
+    // of a million would hold the window for as long as building them.
+    const std::size_t nSample = std::min<std::size_t>(nRows, kSizingSample);
     CWidestCells widest(m_nGridCols);
-    for (std::size_t i = 0; i < nRows; ++i) {
+    for (std::size_t k = 0; k < nSample; ++k) {
+        const std::size_t i = nSample == nRows ? k : k * (nRows - 1) / (nSample - 1);
         widest.SetRow(i);
         m_Rows(i, widest);
     }
@@ -330,7 +326,7 @@ std::vector<int> CGridView::SizingRows() const
 
 void CGridView::SetRowNumber(int row)
 {
-    m_pGrid->SetItemText(row, 0, std::to_wstring(row).c_str());
+    m_pGrid->SetItemText(row, 0, std::to_wstring(row - m_nFixedRows + 1).c_str());
     if (CGridCellBase* pCell = m_pGrid->GetCell(row, 0))
         pCell->SetFormat(DT_CENTER);
 }
