@@ -122,6 +122,11 @@ public:
     int GetBuiltRowCount() const;
     // Builds every row not built yet and forgets the filler.
     void BuildAllRows();
+    // The texts that a row not built yet gives a file or the clipboard, one per column,
+    // written without making its cells; a long table saves and copies through it. Without
+    // one such rows are read through the passing row.
+    using RowExporter = std::function<void(int nRow, std::vector<std::wstring>& texts)>;
+    void SetRowExporter(RowExporter exporter) { m_RowExporter = std::move(exporter); }
 
     virtual CGridCellBase* CreateCell(int nRow, int nCol);
     virtual void DestroyCell(int nRow, int nCol);
@@ -465,7 +470,12 @@ protected:
     void FillRow(int nRow);
     void DropPassingRow();
 
+    // The export texts of row nRow into texts (one per column) when the exporter gives them
+    // for a row not built yet; false: read its cells.
+    bool ExportRow(int nRow, std::vector<std::wstring>& texts) const;
+
     RowFiller m_RowFiller;
+    RowExporter m_RowExporter;
     int m_nFillerFirstRow = 0;
     std::vector<int> m_vSizingRows;
     int m_nPassingReads = 0;

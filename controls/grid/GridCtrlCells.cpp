@@ -123,8 +123,10 @@ void CGridCtrl::SetRowFiller(int nFirstRow, RowFiller filler)
     DropPassingRow();
     m_RowFiller = std::move(filler);
     m_nFillerFirstRow = std::max(0, nFirstRow);
-    if (!m_RowFiller)
+    if (!m_RowFiller) {
         m_vSizingRows.clear();
+        m_RowExporter = nullptr;
+    }
 }
 
 bool CGridCtrl::IsRowBuilt(int nRow) const
@@ -201,6 +203,20 @@ CGridCtrl::GRID_ROW* CGridCtrl::BuildRow(int nRow)
     GRID_ROW* pRow = m_RowData[static_cast<std::size_t>(nRow)].get();
     MarkKeptSelection(nRow, *pRow);
     return pRow;
+}
+
+bool CGridCtrl::ExportRow(int nRow, std::vector<std::wstring>& texts) const
+{
+    if (!m_RowExporter || !IsFillerRow(nRow) || nRow >= m_nRows || IsRowBuilt(nRow))
+        return false;
+    texts.assign(static_cast<std::size_t>(m_nCols), std::wstring());
+    try {
+        m_RowExporter(nRow, texts);
+    } catch (const std::exception&) {
+        // As a failing filler leaves its row as far as it got.
+    }
+    texts.resize(static_cast<std::size_t>(m_nCols));
+    return true;
 }
 
 void CGridCtrl::MarkKeptSelection(int nRow, GRID_ROW& row)

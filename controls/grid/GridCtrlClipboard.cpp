@@ -45,6 +45,7 @@ bool CGridCtrl::CopyTextFromGrid(std::string& text)
         block.clear();
     };
     bool firstRow = true;
+    std::vector<std::wstring> texts;
     for (int row = selection.GetMinRow(); row <= selection.GetMaxRow(); ++row) {
         if (GetRowHeight(row) <= 0)
             continue;
@@ -52,6 +53,8 @@ bool CGridCtrl::CopyTextFromGrid(std::string& text)
         if (!firstRow)
             line += L"\r\n";
         firstRow = false;
+        // A row not built yet is selected only through a kept range.
+        const bool bExported = ExportRow(row, texts);
         bool first = true;
         for (int col = selection.GetMinCol(); col <= selection.GetMaxCol(); ++col) {
             if (GetColumnWidth(col) <= 0)
@@ -59,6 +62,11 @@ bool CGridCtrl::CopyTextFromGrid(std::string& text)
             if (!first)
                 line += L'\t';
             first = false;
+            if (bExported) {
+                if (m_KeptSelection.InRange(row, col))
+                    line += texts[static_cast<std::size_t>(col)];
+                continue;
+            }
             const CGridCellBase* pCell = GetCell(row, col);
             if (pCell && pCell->IsSelected())
                 line += pCell->GetExportText();

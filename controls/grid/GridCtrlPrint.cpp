@@ -325,10 +325,16 @@ BOOL CGridCtrl::Save(LPCTSTR strFileName, const SaveProgress& progress)
             WriteAllToFile(fd, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
             block.clear();
         };
+        std::vector<std::wstring> texts;
         for (int row = 0; row < nRows; ++row) {
+            const bool bExported = ExportRow(row, texts);
             for (int col = 0; col < nNumColumns; ++col) {
-                const CGridCellBase* pCell = GetCell(row, col);
-                AppendCsvField(block, pCell ? pCell->GetExportText() : GetItemText(row, col));
+                if (bExported) {
+                    AppendCsvField(block, texts[static_cast<std::size_t>(col)]);
+                } else {
+                    const CGridCellBase* pCell = GetCell(row, col);
+                    AppendCsvField(block, pCell ? pCell->GetExportText() : GetItemText(row, col));
+                }
                 block += col < nNumColumns - 1 ? L";" : L"\r\n";
             }
             if (block.size() > 1 << 16) {

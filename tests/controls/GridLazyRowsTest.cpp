@@ -191,8 +191,9 @@ TEST(GridLazyRows, SaveReportsItsProgressUpToEveryRow)
     ASSERT_GT(steps.size(), 5u); // a long table in several blocks
     for (std::size_t k = 0; k < steps.size(); ++k) {
         EXPECT_EQ(steps[k].second, 100'001u);
-        if (k > 0)
+        if (k > 0) {
             EXPECT_GE(steps[k].first, steps[k - 1].first);
+        }
     }
     EXPECT_EQ(steps.back().first, 100'001u);
     EXPECT_LT(g.grid.GetBuiltRowCount(), 5);

@@ -274,8 +274,8 @@ TEST_F(GridViewTest, AReactionTableHasARowForEveryLoadPosition)
     CMovingLoadAnalysis analysis(bridge, lm, qeltest::TestOptions());
     auto results = analysis.Analyse(Stepping{.bByStep = true, .step = s, .nSteps = 0}, CAnalysisFeedback::None());
     const int nPositions = static_cast<int>(analysis.m_nSteps);
-    // -s, 0, s, ..., L: L / s + 2 positions, and at most one more where the sum of the
-    // steps falls just short of L.
+    // -s, 0, s, ..., L: L / s + 2 positions, and one more, L + s, where the sum of the
+    // steps falls just short of it (as it does for 1 mm, which no binary number holds).
     ASSERT_GE(nPositions, 50'002);
     ASSERT_LE(nPositions, 50'003);
 
@@ -310,8 +310,13 @@ TEST_F(GridViewTest, AReactionTableHasARowForEveryLoadPosition)
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_GE(previous, L - 1e-9);
-    // The last position, read from the grid, is the last row.
+    // The last position, read from the grid, is the last row; the end of the table, with
+    // every position selected, as the user sees it.
     EXPECT_NEAR(CellValue(grid, nPositions, 1), previous, 1e-9);
+    grid->OnVScroll(SB_BOTTOM, 0, nullptr);
+    grid->OnEditSelectAll();
+    view->GetSafeHwnd()->grab().save(ScreenshotPath(QStringLiteral("grid-view-every-load-position-end")));
+    EXPECT_LT(grid->GetBuiltRowCount(), 200);
 }
 
 TEST_F(GridViewTest, MultiMovingLoadTablesNameTheGoverningLoadModel)

@@ -123,7 +123,13 @@ public:
 
 private:
     class CGridRowCells;
+    class CExportCells;
     class CWidestCells;
+
+    // The decimals of the settings for a quantity.
+    static int Decimals(Quantity quantity);
+    // The grid's exporter: the texts a row not built yet gives a file or the clipboard.
+    void ExportRow(int row, std::vector<std::wstring>& texts);
 
     // Grid and headings (entry c - 1 in column c); rows from the row function.
     void StartTable(unsigned nDataRows, unsigned nDataCols, const Headings& headings, RowFunction rows);
