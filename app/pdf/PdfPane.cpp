@@ -150,6 +150,8 @@ void CPdfPane::RenderPage(int k)
     const qreal ratio = devicePixelRatioF();
     // Pages come without paper: put them on white.
     const QImage drawn = m_pDocument->render(page->property("page").toInt(), page->size() * ratio);
+    if (drawn.isNull()) // a document closed meanwhile: the sheet stays blank
+        return;
     QImage image(drawn.size(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter(&image).drawImage(0, 0, drawn);
