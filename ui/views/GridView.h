@@ -1,6 +1,7 @@
 #pragma once
 // The result-table view: one grid under the view's title, filled once from one analysis
-// output. Row 0 holds the column headings and column 0 the row numbers; every data cell is
+// output. The last heading row holds the column headings (the enhanced ratio table names
+// its reference sets in a row above them) and column 0 the row numbers; every data cell is
 // a read-only numeric cell, except the load-model names and point labels. A table gives
 // each data row as a function of its index, and the grid builds a row when it is first
 // read: a table of 100,000 stations or 1,000,000 load positions opens with the rows in
