@@ -469,6 +469,7 @@ TEST_F(PanesInShell, SaveGridOfALongTableShowsItsProgress)
     last += std::to_string(kRows);
     last += "\r\n";
     EXPECT_EQ(text.compare(text.size() - last.size(), last.size(), last), 0);
+    delete grid;
 }
 
 TEST_F(PanesInShell, ManualPaneShowsAPdfAndIgnoresOtherFiles)
