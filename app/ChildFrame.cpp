@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
+#include <vector>
 
 #include "app/QELApp.h"
+#include "app/doc/FileProgress.h"
 #include "app/doc/QELDoc.h"
 #include "controls/bitmap/WindowToBMP.h"
 #include "controls/grid/GridCtrl.h"
@@ -34,9 +37,19 @@ bool ReplaceThroughScratch(const std::wstring& sTarget, Writer write)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.readAll();
+    // Copied a block at a time: a table of a million rows is never held whole.
     try {
-        ReplaceFileContents(WideToPath(sTarget), std::string_view(bytes.constData(), bytes.size()));
+        ReplaceFileContents(WideToPath(sTarget), [&file](int fd) {
+            std::vector<char> buffer(1 << 20);
+            for (;;) {
+                const qint64 n = file.read(buffer.data(), static_cast<qint64>(buffer.size()));
+                if (n < 0)
+                    throw CFileWriteError("the scratch copy could not be read");
+                if (n == 0)
+                    break;
+                WriteAllToFile(fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+            }
+        });
     } catch (const CFileWriteError&) {
         return false;
     }
@@ -153,8 +166,10 @@ void CChildFrame::OnSaveGridAsCSV()
         return;
     repaint();
     CGridCtrl* pGrid = GetViewGrid(pView);
+    // A long table shows the bar; the windows paint between its blocks of rows.
+    CFileProgress progress;
     const bool bSaved = pGrid && ReplaceThroughScratch(*path, [&](const std::wstring& scratch) {
-                            return pGrid->Save(scratch.c_str()) != FALSE;
+                            return pGrid->Save(scratch.c_str(), std::ref(progress)) != FALSE;
                         });
     if (bSaved)
         AfxMessageBox(L"Grid succesfully saved.", MB_OK | MB_ICONINFORMATION);

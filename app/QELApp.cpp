@@ -246,7 +246,7 @@ void CQELApp::CloseDocument()
 {
     if (!m_pDoc)
         return;
-    m_pDoc->OnCloseDocument();
+    m_pDoc->OnCloseDocument(m_sDocTitle);
     if (m_pMainFrame)
         for (CChildFrame* f : m_pMainFrame->GetChildFrames(m_pDoc.get())) {
             f->DetachDocument();

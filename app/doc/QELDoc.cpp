@@ -9,6 +9,7 @@
 #include "app/doc/CaseFile.h"
 #include "app/doc/DocDialogs.h"
 #include "app/doc/DocWindows.h"
+#include "app/doc/FileProgress.h"
 #include "app/doc/HostAccess.h"
 #include "core/bridge/Bridge.h"
 #include "core/bridge/BridgeSet.h"
@@ -30,56 +31,6 @@ CDocDialogs* Dialogs()
 {
     return dochost::Dialogs();
 }
-
-// The progress of an open or a save that runs long: after CQELDoc::s_nFileProgressAfterMs
-// the bar counts its percent and the windows keep painting; one that ends sooner shows
-// nothing. Never throws: it runs inside the archive's reads and writes.
-class CFileProgress {
-public:
-    CFileProgress() : m_nStart(GetTickCountMs()) {}
-    ~CFileProgress()
-    {
-        if (!m_bShown)
-            return;
-        PostMainWindowMessage(MsgPBarUpdate(), 0, 0);
-        if (CDocWindows* w = Windows())
-            w->SetLongFileTask(false);
-    }
-    CFileProgress(const CFileProgress&) = delete;
-    CFileProgress& operator=(const CFileProgress&) = delete;
-
-    void operator()(std::uint64_t nDone, std::uint64_t nTotal) noexcept
-    {
-        CDocWindows* w = Windows();
-        const std::uint64_t now = GetTickCountMs();
-        if (!w || (!m_bShown && now - m_nStart < CQELDoc::s_nFileProgressAfterMs))
-            return;
-        try {
-            if (!m_bShown) {
-                m_bShown = true;
-                w->SetLongFileTask(true);
-                w->SetProgressRange(0, 100);
-            }
-            const std::uint64_t percent = nTotal ? std::min<std::uint64_t>(100, nDone * 100 / nTotal) : 0;
-            const bool bMoved = m_nPercent < percent;
-            for (; m_nPercent < percent; ++m_nPercent)
-                PostMainWindowMessage(MsgPBarUpdate(), 1, 0);
-            // The bar shows each percent as it comes, however fast the file runs.
-            if (bMoved || now - m_nLastPaint >= 40) {
-                m_nLastPaint = now;
-                w->KeepPainting();
-            }
-        } catch (...) {
-            // The bar is only a view of the work: the work goes on without it.
-        }
-    }
-
-private:
-    std::uint64_t m_nStart;
-    std::uint64_t m_nLastPaint = 0;
-    std::uint64_t m_nPercent = 0;
-    bool m_bShown = false;
-};
 
 }
 
@@ -202,13 +153,15 @@ bool CQELDoc::OnSaveDocument(const std::wstring& sPath, std::wstring& sError)
 }
 
 // The shell closes the document's windows.
-void CQELDoc::OnCloseDocument()
+void CQELDoc::OnCloseDocument(const std::wstring& sTitle)
 {
     const bool bRunning = m_Run.IsPending();
     StopAnalysisAndWait();
     if (bRunning)
         AddStatus(L"Analysis execution stopped to close the case");
-    AddStatus(L"Closing: " + m_sPathName);
+    const std::wstring& sName = !m_sPathName.empty() ? m_sPathName : m_bModified ? sTitle : m_sPathName;
+    if (!sName.empty())
+        AddStatus(L"Closing: " + sName);
 }
 
 void CQELDoc::SetNextIDsFromLists()

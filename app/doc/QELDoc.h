@@ -64,7 +64,9 @@ public:
     // The same, also handing back the text of the error box (empty on success).
     bool OnOpenDocument(const std::wstring& sPath, std::wstring& sError);
     bool OnSaveDocument(const std::wstring& sPath, std::wstring& sError);
-    void OnCloseDocument();
+    // Logs "Closing: " and the case's file, or sTitle for a changed case never saved; a new
+    // case closed as it was opened goes without a line.
+    void OnCloseDocument(const std::wstring& sTitle = {});
     // Reads (bStoring false) or writes the case file. A read replaces the case only when
     // the whole file was read. Failures are shown to the user; the result says whether
     // it worked, and GetFileError the text shown.

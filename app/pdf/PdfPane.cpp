@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "app/PaneToolBar.h"
@@ -50,7 +51,16 @@ CPdfPane::CPdfPane(QWidget* parent) : QWidget(parent)
     m_pRenderTimer = new QTimer(this);
     m_pRenderTimer->setSingleShot(true);
     m_pRenderTimer->setInterval(150);
-    connect(m_pRenderTimer, &QTimer::timeout, this, [this] { CallHandlerGuarded([this] { RenderPages(); }); });
+    connect(m_pRenderTimer, &QTimer::timeout, this, [this] { CallHandlerGuarded([this] { LayoutPages(); }); });
+    // One page per turn of the event loop: the window answers between pages.
+    m_pDrawTimer = new QTimer(this);
+    m_pDrawTimer->setInterval(0);
+    connect(m_pDrawTimer, &QTimer::timeout, this, [this] {
+        bool bMore = false;
+        CallHandlerGuarded([&] { bMore = RenderNextPage(); });
+        if (!bMore)
+            m_pDrawTimer->stop();
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -69,36 +79,84 @@ bool CPdfPane::eventFilter(QObject* watched, QEvent* e)
 
 int CPdfPane::ShownPages() const
 {
-    return m_pPageLayout->count() - 1;
+    return static_cast<int>(m_vPages.size());
 }
 
-void CPdfPane::RenderPages()
+int CPdfPane::RenderedPages() const
 {
+    return static_cast<int>(std::count(m_vDrawn.begin(), m_vDrawn.end(), true));
+}
+
+void CPdfPane::LayoutPages()
+{
+    m_pDrawTimer->stop();
     while (m_pPageLayout->count() > 1) {
         QLayoutItem* item = m_pPageLayout->takeAt(0);
         delete item->widget();
         delete item;
     }
+    m_vPages.clear();
+    m_vDrawn.clear();
     m_nRenderedWidth = m_pScroll->viewport()->width();
     const int width = std::max(50, m_nRenderedWidth - 2 * kPageGap);
-    const qreal ratio = devicePixelRatioF();
     for (int i = 0; i < m_pDocument->pageCount(); ++i) {
         const QSizeF points = m_pDocument->pagePointSize(i);
         if (points.width() <= 0 || points.height() <= 0)
             continue;
-        const QSize size(width, static_cast<int>(std::lround(width * points.height() / points.width())));
-        // Pages come without paper: put them on white.
-        const QImage drawn = m_pDocument->render(i, size * ratio);
-        QImage image(drawn.size(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter(&image).drawImage(0, 0, drawn);
-        image.setDevicePixelRatio(ratio);
         auto* page = new QLabel(m_pPages);
-        page->setPixmap(QPixmap::fromImage(image));
-        page->setAlignment(Qt::AlignHCenter);
-        m_pPageLayout->insertWidget(m_pPageLayout->count() - 1, page);
+        page->setFixedSize(width, static_cast<int>(std::lround(width * points.height() / points.width())));
+        page->setProperty("page", i);
+        // Blank paper until the page is drawn.
+        page->setAutoFillBackground(true);
+        QPalette palette = page->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        page->setPalette(palette);
+        m_pPageLayout->insertWidget(m_pPageLayout->count() - 1, page, 0, Qt::AlignHCenter);
+        m_vPages.push_back(page);
+        m_vDrawn.push_back(false);
     }
     m_pScroll->verticalScrollBar()->setValue(0);
+    if (!m_vPages.empty())
+        m_pDrawTimer->start();
+}
+
+bool CPdfPane::RenderNextPage()
+{
+    // A page in view first, then the others from the top.
+    const int top = m_pScroll->verticalScrollBar()->value();
+    const int bottom = top + m_pScroll->viewport()->height();
+    int next = -1;
+    for (std::size_t k = 0; k < m_vPages.size(); ++k) {
+        if (m_vDrawn[k])
+            continue;
+        const QRect r = m_vPages[k]->geometry();
+        if (r.bottom() >= top && r.top() <= bottom) {
+            next = static_cast<int>(k);
+            break;
+        }
+        if (next < 0)
+            next = static_cast<int>(k);
+    }
+    if (next < 0)
+        return false;
+    RenderPage(next);
+    return RenderedPages() < ShownPages();
+}
+
+void CPdfPane::RenderPage(int k)
+{
+    QLabel* page = m_vPages[static_cast<std::size_t>(k)];
+    m_vDrawn[static_cast<std::size_t>(k)] = true;
+    const qreal ratio = devicePixelRatioF();
+    // Pages come without paper: put them on white.
+    const QImage drawn = m_pDocument->render(page->property("page").toInt(), page->size() * ratio);
+    if (drawn.isNull()) // a document closed meanwhile: the sheet stays blank
+        return;
+    QImage image(drawn.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).drawImage(0, 0, drawn);
+    image.setDevicePixelRatio(ratio);
+    page->setPixmap(QPixmap::fromImage(image));
 }
 
 bool CPdfPane::LoadFile(const std::wstring& sPath)
@@ -107,7 +165,7 @@ bool CPdfPane::LoadFile(const std::wstring& sPath)
         return false;
     const bool bLoaded =
         m_pDocument->load(QString::fromStdWString(sPath)) == QPdfDocument::Error::None && m_pDocument->pageCount() > 0;
-    RenderPages();
+    LayoutPages();
     return bLoaded;
 }
 

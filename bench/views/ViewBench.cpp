@@ -5,11 +5,16 @@
 // it, in the same run:
 //   table:  rows built as they come into view  |  every row built as the table opens
 //   graphs: a few points per pixel column       |  a line through every point
-// Prints the median of the runs in seconds.
+// Prints the median of the runs in seconds. Then a table of load positions (the reactions
+// of one load model on two spans, by default 1,000,000 positions): the time to open it,
+// scroll to its end, Select All and Save Grid, once.
 //
-//   qel_view_bench [--runs N] [--spans N]     (offscreen unless QT_QPA_PLATFORM is set)
+//   qel_view_bench [--runs N] [--spans N] [--positions N]
+//   (offscreen unless QT_QPA_PLATFORM is set)
 #include "LongResult.h"
 
+#include "controls/grid/GridCtrl.h"
+#include "core/outputs/AOMovingLoad.h"
 #include "ui/views/GridView.h"
 #include "ui/views/PlotView.h"
 
@@ -17,7 +22,9 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -67,10 +74,83 @@ public:
         return seconds;
     }
 
+    // The steps of a long table of load positions, each in seconds.
+    struct PositionTimes {
+        double open = 0, scroll = 0, selectAll = 0, save = 0;
+        int rows = 0, built = 0;
+    };
+    PositionTimes TimePositionTable(const std::shared_ptr<CAOMovingLoad>& out)
+    {
+        PositionTimes t;
+        auto lap = [last = Clock::now()]() mutable {
+            const auto now = Clock::now();
+            const double seconds = std::chrono::duration<double>(now - last).count();
+            last = now;
+            return seconds;
+        };
+        auto pView = std::make_unique<CGridView>();
+        auto* pSub = new QMdiSubWindow;
+        if (!pView->CreateView(pSub))
+            return t;
+        pSub->setWidget(pView->GetSafeHwnd());
+        m_pArea->addSubWindow(pSub);
+        pSub->resize(1200, 860);
+        pSub->show();
+        pView->OnInitialUpdate();
+        lap();
+        pView->SetMovingLoadOutput(0, false, out);
+        pSub->grab();
+        t.open = lap();
+        CGridCtrl* grid = pView->m_pGrid;
+        grid->OnVScroll(SB_BOTTOM, 0, nullptr);
+        pSub->grab();
+        t.scroll = lap();
+        grid->OnEditSelectAll();
+        pSub->grab();
+        t.selectAll = lap();
+        QTemporaryDir dir;
+        grid->Save(dir.filePath(QStringLiteral("positions.csv")).toStdWString().c_str());
+        t.save = lap();
+        t.rows = grid->GetRowCount() - 1;
+        t.built = grid->GetBuiltRowCount();
+        pSub->close();
+        delete pSub;
+        QCoreApplication::processEvents();
+        return t;
+    }
+
 private:
     QMainWindow m_Window;
     QMdiArea* m_pArea = new QMdiArea;
 };
+
+// One axle of 100 kN crossing two spans of 20 m in nPositions equal steps, its reactions
+// shaped like influence lines: the table's size is measured, not its values.
+std::shared_ptr<CAOMovingLoad> PositionResult(int nPositions)
+{
+    auto bridge = CBridge::Create(1, L"2 x 20 m", BC_TWOSPAN, 20.0);
+    auto lm = std::make_shared<CLoadModel>(1, L"Axle 100");
+    lm->AddPointLoad(100.0, 0.0, 0.0);
+    auto results = std::make_shared<CEnvelopeResults>();
+    results->m_pBridge = bridge;
+    results->m_pBeam = bridge->GetBeam();
+    const double length = 40.0;
+    for (int j = 0; j < 3; ++j) {
+        auto reaction = std::make_shared<CEnvelope>(bridge, LET_REACTION);
+        reaction->m_vMax.reserve(static_cast<std::size_t>(nPositions));
+        reaction->m_vMin.reserve(static_cast<std::size_t>(nPositions));
+        for (int p = 0; p < nPositions; ++p) {
+            const double a = length * p / std::max(1, nPositions - 1);
+            const double d = std::fabs(a - 20.0 * j) / 20.0;
+            const double r = d < 1.0 ? 100.0 * (1.0 - d) : -10.0 * std::sin(3.14159 * (d - 1.0));
+            reaction->m_vMax.emplace_back(r, 20.0 * j, a, LET_REACTION, lm);
+            reaction->m_vMin.emplace_back(r, 20.0 * j, a, LET_REACTION, lm);
+        }
+        results->m_vEnvReaction.push_back(reaction);
+    }
+    results->m_nReactions = 3;
+    return std::make_shared<CAOMovingLoad>(results, bridge, lm, nPositions);
+}
 
 double Median(std::vector<double> v)
 {
@@ -86,11 +166,14 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int runs = 3;
     int spans = longresult::kSpans;
+    int positions = 1'000'000;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0)
             runs = std::max(1, std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--spans") == 0)
             spans = std::clamp(std::atoi(argv[i + 1]), 1, longresult::kSpans);
+        else if (std::strcmp(argv[i], "--positions") == 0)
+            positions = std::clamp(std::atoi(argv[i + 1]), 1, 10'000'000);
     }
     QApplication app(argc, argv);
     Host host;
@@ -119,5 +202,12 @@ int main(int argc, char** argv)
     std::printf("%-30s %12.3f %12.3f\n", "graphs (thinned to columns)", times[1][0], times[1][1]);
     std::printf("%-30s %12.3f %12.3f\n", "both, as a result opens", times[0][0] + times[1][0],
                 times[0][1] + times[1][1]);
+
+    const Host::PositionTimes t = host.TimePositionTable(PositionResult(positions));
+    std::printf("\nReactions table of %d load positions (%d rows; %d built at the end)\n", positions, t.rows, t.built);
+    std::printf("%-30s %12.3f\n", "open (s)", t.open);
+    std::printf("%-30s %12.3f\n", "scroll to the end (s)", t.scroll);
+    std::printf("%-30s %12.3f\n", "Select All (s)", t.selectAll);
+    std::printf("%-30s %12.3f\n", "Save Grid (s)", t.save);
     return 0;
 }

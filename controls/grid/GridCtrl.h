@@ -122,6 +122,11 @@ public:
     int GetBuiltRowCount() const;
     // Builds every row not built yet and forgets the filler.
     void BuildAllRows();
+    // The texts that a row not built yet gives a file or the clipboard, one per column,
+    // written without making its cells; a long table saves and copies through it. Without
+    // one such rows are read through the passing row.
+    using RowExporter = std::function<void(int nRow, std::vector<std::wstring>& texts)>;
+    void SetRowExporter(RowExporter exporter) { m_RowExporter = std::move(exporter); }
 
     virtual CGridCellBase* CreateCell(int nRow, int nCol);
     virtual void DestroyCell(int nRow, int nCol);
@@ -218,7 +223,10 @@ public:
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     LRESULT OnImeChar(UINT nChar);
     CCellRange GetSelectedCellRange() const;
-    int GetSelectedCount() const { return static_cast<int>(m_SelectedCellMap.size()); }
+    int GetSelectedCount() const;
+    // Selects every data cell. On a table whose rows are built as they are read, the
+    // selection of a range holding rows not built yet is kept as that range: the rows take
+    // its state as they are built, and nothing else of them is made.
     void SelectAllCells();
     void SelectColumns(CCellID currentCell, BOOL bForceRedraw = FALSE, BOOL bSelectCells = TRUE);
     void SelectRows(CCellID currentCell, BOOL bForceRedraw = FALSE, BOOL bSelectCells = TRUE);
@@ -270,7 +278,11 @@ public:
     virtual void PrintHeader(CDC* pDC, CPrintInfo* pInfo);
     virtual void PrintFooter(CDC* pDC, CPrintInfo* pInfo);
     virtual void PrintRowHeadings(CDC* pDC, CPrintInfo* pInfo);
-    BOOL Save(LPCTSTR strFileName);
+    // The rows done and the rows in all, as a save goes.
+    using SaveProgress = std::function<void(std::uint64_t nDone, std::uint64_t nTotal)>;
+    // Writes every row as CSV, streamed a block of rows at a time: rows not built yet are
+    // read without being kept.
+    BOOL Save(LPCTSTR strFileName, const SaveProgress& progress = {});
 
     // The selection maps are keyed by the cell itself.
     using CCellMap = std::map<std::uint64_t, CCellID>;
@@ -355,6 +367,8 @@ public:
     int m_nRowsPerWheelNotch;
     CCellMap m_SelectedCellMap;
     CCellMap m_PrevSelectedCellMap;
+    // A selection kept as a range (none: invalid); its cells are not in m_SelectedCellMap.
+    CCellRange m_KeptSelection;
     CTitleTip m_TitleTip;
     CCellID m_LastDragOverCell;
     int m_nDragColumn = -1;
@@ -446,11 +460,22 @@ protected:
     std::unique_ptr<GRID_ROW> NewRow(int nRow);
     GRID_ROW* BuildRow(int nRow);
     GRID_ROW* PassingRow(int nRow);
+    // The cells of a row just built that lie in the kept selection take its state.
+    void MarkKeptSelection(int nRow, GRID_ROW& row);
+    // Whether a row from nMinRow to nMaxRow is one the filler has not built yet.
+    bool HasRowsNotBuilt(int nMinRow, int nMaxRow) const;
+    // Ends the kept selection: its built cells lose their selected state.
+    void DropKeptSelection();
     // Runs the filler on a row; a filler that fails leaves the row as far as it got.
     void FillRow(int nRow);
     void DropPassingRow();
 
+    // The export texts of row nRow into texts (one per column) when the exporter gives them
+    // for a row not built yet; false: read its cells.
+    bool ExportRow(int nRow, std::vector<std::wstring>& texts) const;
+
     RowFiller m_RowFiller;
+    RowExporter m_RowExporter;
     int m_nFillerFirstRow = 0;
     std::vector<int> m_vSizingRows;
     int m_nPassingReads = 0;

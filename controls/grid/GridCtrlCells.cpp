@@ -83,6 +83,9 @@ BOOL CGridCtrl::IsCellSelected(int nRow, int nCol) const
 {
     if (!m_bEnableSelection)
         return FALSE;
+    // A row not built yet is not built to be asked: only a kept range selects its cells.
+    if (IsFillerRow(nRow) && nRow < m_nRows && !IsRowBuilt(nRow))
+        return m_KeptSelection.InRange(nRow, nCol) ? TRUE : FALSE;
     if (m_bVirtualMode)
         return m_SelectedCellMap.count(CellKey(nRow, nCol)) != 0;
     const CGridCellBase* pCell = GetCell(nRow, nCol);
@@ -120,8 +123,10 @@ void CGridCtrl::SetRowFiller(int nFirstRow, RowFiller filler)
     DropPassingRow();
     m_RowFiller = std::move(filler);
     m_nFillerFirstRow = std::max(0, nFirstRow);
-    if (!m_RowFiller)
+    if (!m_RowFiller) {
         m_vSizingRows.clear();
+        m_RowExporter = nullptr;
+    }
 }
 
 bool CGridCtrl::IsRowBuilt(int nRow) const
@@ -193,7 +198,68 @@ CGridCtrl::GRID_ROW* CGridCtrl::BuildRow(int nRow)
     }
     // The row is in place before it is filled: the filler reaches its cells through the grid.
     FillRow(nRow);
-    return IsRowBuilt(nRow) ? m_RowData[static_cast<std::size_t>(nRow)].get() : nullptr;
+    if (!IsRowBuilt(nRow))
+        return nullptr;
+    GRID_ROW* pRow = m_RowData[static_cast<std::size_t>(nRow)].get();
+    MarkKeptSelection(nRow, *pRow);
+    return pRow;
+}
+
+bool CGridCtrl::ExportRow(int nRow, std::vector<std::wstring>& texts) const
+{
+    if (!m_RowExporter || !IsFillerRow(nRow) || nRow >= m_nRows || IsRowBuilt(nRow))
+        return false;
+    texts.assign(static_cast<std::size_t>(m_nCols), std::wstring());
+    try {
+        m_RowExporter(nRow, texts);
+    } catch (const std::exception&) {
+        // As a failing filler leaves its row as far as it got.
+    }
+    texts.resize(static_cast<std::size_t>(m_nCols));
+    return true;
+}
+
+void CGridCtrl::MarkKeptSelection(int nRow, GRID_ROW& row)
+{
+    if (nRow < m_KeptSelection.GetMinRow() || nRow > m_KeptSelection.GetMaxRow())
+        return;
+    for (int col = m_KeptSelection.GetMinCol(); col <= m_KeptSelection.GetMaxCol() && col < m_nCols; ++col) {
+        const int stored = StoredCol(col);
+        if (stored >= 0 && stored < static_cast<int>(row.size()))
+            if (CGridCellBase* pCell = row[static_cast<std::size_t>(stored)])
+                pCell->SetState(pCell->GetState() | GCS_SELECTED);
+    }
+}
+
+bool CGridCtrl::HasRowsNotBuilt(int nMinRow, int nMaxRow) const
+{
+    if (!m_RowFiller)
+        return false;
+    for (int row = std::max(nMinRow, m_nFillerFirstRow); row <= nMaxRow && row < m_nRows; ++row)
+        if (!IsRowBuilt(row))
+            return true;
+    return false;
+}
+
+void CGridCtrl::DropKeptSelection()
+{
+    if (!m_KeptSelection.IsValid())
+        return;
+    const CCellRange kept = m_KeptSelection;
+    m_KeptSelection = CCellRange();
+    for (int row = kept.GetMinRow(); row <= kept.GetMaxRow() && row < m_nRows; ++row) {
+        if (!IsRowBuilt(row))
+            continue;
+        GRID_ROW& cells = *m_RowData[static_cast<std::size_t>(row)];
+        for (int col = kept.GetMinCol(); col <= kept.GetMaxCol() && col < m_nCols; ++col) {
+            const int stored = StoredCol(col);
+            if (stored >= 0 && stored < static_cast<int>(cells.size()))
+                if (CGridCellBase* pCell = cells[static_cast<std::size_t>(stored)])
+                    pCell->SetState(pCell->GetState() & ~GCS_SELECTED);
+        }
+    }
+    if (GetSafeHwnd())
+        Invalidate();
 }
 
 CGridCtrl::GRID_ROW* CGridCtrl::PassingRow(int nRow)
@@ -213,6 +279,7 @@ CGridCtrl::GRID_ROW* CGridCtrl::PassingRow(int nRow)
     m_bFillingPassingRow = true;
     FillRow(nRow);
     m_bFillingPassingRow = false;
+    MarkKeptSelection(nRow, *m_pPassingRow);
     return m_pPassingRow.get();
 }
 
@@ -242,6 +309,11 @@ BOOL CGridCtrl::SetRowCount(int nRows)
 
     DropPassingRow();
     const int addedRows = nRows - m_nRows;
+    if (addedRows < 0 && m_KeptSelection.GetMaxRow() >= nRows) {
+        m_KeptSelection.SetMaxRow(nRows - 1);
+        if (!m_KeptSelection.IsValid())
+            m_KeptSelection = CCellRange();
+    }
     if (addedRows < 0) {
         for (int row = nRows; row < m_nRows; ++row) {
             if (static_cast<std::size_t>(row) < m_RowData.size() && m_RowData[static_cast<std::size_t>(row)]) {
@@ -282,6 +354,8 @@ BOOL CGridCtrl::SetColumnCount(int nCols)
         return TRUE;
     BOOL bResult = TRUE;
     DropPassingRow();
+    if (nCols < m_nCols && m_KeptSelection.IsValid())
+        DropKeptSelection();
     m_idTopLeftCell.row = -1;
     if (nCols < m_nFixedCols)
         m_nFixedCols = nCols;
@@ -499,6 +573,7 @@ BOOL CGridCtrl::ClearGrid()
         m_arRowOrder.clear();
     }
     m_SelectedCellMap.clear();
+    m_KeptSelection = CCellRange();
     m_idCurrentCell = CCellID(-1, -1);
     m_nRows = m_nFixedRows = m_nCols = m_nFixedCols = 0;
     m_arColOrder.clear();

@@ -36,12 +36,25 @@ bool CGridCtrl::CopyTextFromGrid(std::string& text)
     const CCellRange selection = GetSelectedCellRange();
     if (!IsValid(selection))
         return false;
+    // Rows not built yet are read without being kept; the text is converted a block of
+    // rows at a time.
+    const CPassingReads passing(*this);
+    std::wstring block;
+    const auto flush = [&] {
+        text += QString::fromStdWString(block).toLocal8Bit().toStdString();
+        block.clear();
+    };
     bool firstRow = true;
+    std::vector<std::wstring> texts;
     for (int row = selection.GetMinRow(); row <= selection.GetMaxRow(); ++row) {
         if (GetRowHeight(row) <= 0)
             continue;
-        std::wstring line = firstRow ? L"" : L"\r\n";
+        std::wstring& line = block;
+        if (!firstRow)
+            line += L"\r\n";
         firstRow = false;
+        // A row not built yet is selected only through a kept range.
+        const bool bExported = ExportRow(row, texts);
         bool first = true;
         for (int col = selection.GetMinCol(); col <= selection.GetMaxCol(); ++col) {
             if (GetColumnWidth(col) <= 0)
@@ -49,12 +62,19 @@ bool CGridCtrl::CopyTextFromGrid(std::string& text)
             if (!first)
                 line += L'\t';
             first = false;
+            if (bExported) {
+                if (m_KeptSelection.InRange(row, col))
+                    line += texts[static_cast<std::size_t>(col)];
+                continue;
+            }
             const CGridCellBase* pCell = GetCell(row, col);
             if (pCell && pCell->IsSelected())
                 line += pCell->GetExportText();
         }
-        text += QString::fromStdWString(line).toLocal8Bit().toStdString();
+        if (block.size() > 1 << 16)
+            flush();
     }
+    flush();
     text.push_back('\0');
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 constexpr UINT_PTR kAutoScrollTimer = 513;
@@ -255,7 +256,22 @@ CCellRange CGridCtrl::GetSelectedCellRange() const
         range.SetMaxRow(std::max(range.GetMaxRow(), cell.row));
         range.SetMaxCol(std::max(range.GetMaxCol(), cell.col));
     }
+    if (m_KeptSelection.IsValid()) {
+        range.SetMinRow(std::min(range.GetMinRow(), m_KeptSelection.GetMinRow()));
+        range.SetMinCol(std::min(range.GetMinCol(), m_KeptSelection.GetMinCol()));
+        range.SetMaxRow(std::max(range.GetMaxRow(), m_KeptSelection.GetMaxRow()));
+        range.SetMaxCol(std::max(range.GetMaxCol(), m_KeptSelection.GetMaxCol()));
+    }
     return range;
+}
+
+int CGridCtrl::GetSelectedCount() const
+{
+    std::int64_t n = static_cast<std::int64_t>(m_SelectedCellMap.size());
+    if (m_KeptSelection.IsValid())
+        n += static_cast<std::int64_t>(m_KeptSelection.GetMaxRow() - m_KeptSelection.GetMinRow() + 1) *
+             (m_KeptSelection.GetMaxCol() - m_KeptSelection.GetMinCol() + 1);
+    return static_cast<int>(std::min<std::int64_t>(n, INT32_MAX));
 }
 
 void CGridCtrl::SelectAllCells()

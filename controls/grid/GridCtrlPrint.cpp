@@ -288,21 +288,23 @@ void CGridCtrl::PrintFooter(CDC* pDC, CPrintInfo* pInfo)
 namespace {
 // A cell that a reader would otherwise split (';', a line end) or misread ('"') is quoted,
 // with its quotes doubled; "sep=;" readers then get each cell back as it was.
-std::wstring CsvField(const std::wstring& text)
+void AppendCsvField(std::wstring& out, const std::wstring& text)
 {
-    if (text.find_first_of(L";\"\r\n") == std::wstring::npos)
-        return text;
-    std::wstring field = L"\"";
+    if (text.find_first_of(L";\"\r\n") == std::wstring::npos) {
+        out += text;
+        return;
+    }
+    out += L'"';
     for (const wchar_t c : text) {
         if (c == L'"')
-            field += L'"';
-        field += c;
+            out += L'"';
+        out += c;
     }
-    return field + L'"';
+    out += L'"';
 }
 } // namespace
 
-BOOL CGridCtrl::Save(LPCTSTR strFileName)
+BOOL CGridCtrl::Save(LPCTSTR strFileName, const SaveProgress& progress)
 {
     const std::wstring name = strFileName ? strFileName : L"";
     if (const int err = CheckReplaceable(WideToPath(name)); err != 0) {
@@ -314,22 +316,40 @@ BOOL CGridCtrl::Save(LPCTSTR strFileName)
     // Rows end in CR LF; line ends inside a quoted cell stay as the cell holds them. Rows
     // not built yet are read without being kept.
     const CPassingReads passing(*this);
-    QString text = QStringLiteral("sep=;\r\n");
     const int nNumColumns = GetColumnCount();
-    for (int row = 0; row < GetRowCount() && nNumColumns > 0; ++row) {
-        std::wstring line;
-        for (int col = 0; col < nNumColumns; ++col) {
-            const CGridCellBase* pCell = GetCell(row, col);
-            line += CsvField(pCell ? pCell->GetExportText() : GetItemText(row, col));
-            line += col < nNumColumns - 1 ? L";" : L"\r\n";
+    const int nRows = nNumColumns > 0 ? GetRowCount() : 0;
+    const auto write = [&](int fd) {
+        std::wstring block = L"sep=;\r\n";
+        const auto flush = [&] {
+            const QByteArray bytes = QString::fromStdWString(block).toLocal8Bit();
+            WriteAllToFile(fd, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            block.clear();
+        };
+        std::vector<std::wstring> texts;
+        for (int row = 0; row < nRows; ++row) {
+            const bool bExported = ExportRow(row, texts);
+            for (int col = 0; col < nNumColumns; ++col) {
+                if (bExported) {
+                    AppendCsvField(block, texts[static_cast<std::size_t>(col)]);
+                } else {
+                    const CGridCellBase* pCell = GetCell(row, col);
+                    AppendCsvField(block, pCell ? pCell->GetExportText() : GetItemText(row, col));
+                }
+                block += col < nNumColumns - 1 ? L";" : L"\r\n";
+            }
+            if (block.size() > 1 << 16) {
+                flush();
+                if (progress)
+                    progress(static_cast<std::uint64_t>(row + 1), static_cast<std::uint64_t>(nRows));
+            }
         }
-        text += QString::fromStdWString(line);
-    }
-    const QByteArray bytes = text.toLocal8Bit();
+        flush();
+        if (progress)
+            progress(static_cast<std::uint64_t>(nRows), static_cast<std::uint64_t>(nRows));
+    };
     try {
         // A failed write leaves the old file as it was.
-        ReplaceFileContents(WideToPath(name),
-                            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        ReplaceFileContents(WideToPath(name), write);
     } catch (const CFileWriteError&) {
         AfxMessageBox(L"Unable to save grid list", MB_OK | MB_ICONERROR);
         return FALSE;

@@ -2,6 +2,7 @@
 #include "controls/grid/GridCtrl.h"
 
 #include <algorithm>
+#include <iterator>
 
 CCellID CGridCtrl::SetFocusCell(int nRow, int nCol)
 {
@@ -65,6 +66,7 @@ void CGridCtrl::SetSelectedRange(int nMinRow, int nMinCol, int nMaxRow, int nMax
     const bool inGrid = IsValid(range);
 
     if (bSelectCells) {
+        DropKeptSelection();
         const CCellMap previous = m_SelectedCellMap;
         for (const auto& entry : previous) {
             const CCellID cell = entry.second;
@@ -83,7 +85,18 @@ void CGridCtrl::SetSelectedRange(int nMinRow, int nMinCol, int nMaxRow, int nMax
                     SetItemState(cell.row, cell.col, GetItemState(cell.row, cell.col) | GCS_SELECTED);
             }
         }
-        if (inGrid) {
+        if (inGrid && HasRowsNotBuilt(nMinRow, nMaxRow)) {
+            // Kept as a range: the rows built so far take the state now, the others as
+            // they are built.
+            for (auto it = m_SelectedCellMap.begin(); it != m_SelectedCellMap.end();)
+                it = range.InRange(it->second) ? m_SelectedCellMap.erase(it) : std::next(it);
+            m_KeptSelection = range;
+            for (int row = nMinRow; row <= nMaxRow; ++row)
+                if (IsRowBuilt(row))
+                    MarkKeptSelection(row, *m_RowData[static_cast<std::size_t>(row)]);
+            if (GetSafeHwnd())
+                Invalidate();
+        } else if (inGrid) {
             for (int row = nMinRow; row <= nMaxRow; ++row)
                 for (int col = nMinCol; col <= nMaxCol; ++col) {
                     const UINT state = GetItemState(row, col);
@@ -94,6 +107,14 @@ void CGridCtrl::SetSelectedRange(int nMinRow, int nMinCol, int nMaxRow, int nMax
                 }
         }
     } else if (inGrid) {
+        // Cells leave a kept range one by one: the range becomes its cells first.
+        if (m_KeptSelection.IsValid()) {
+            const CCellRange kept = m_KeptSelection;
+            m_KeptSelection = CCellRange();
+            for (int row = kept.GetMinRow(); row <= kept.GetMaxRow(); ++row)
+                for (int col = kept.GetMinCol(); col <= kept.GetMaxCol(); ++col)
+                    SetItemState(row, col, GetItemState(row, col) | GCS_SELECTED);
+        }
         for (int row = nMinRow; row <= nMaxRow; ++row)
             for (int col = nMinCol; col <= nMaxCol; ++col) {
                 const UINT state = GetItemState(row, col);

@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QImage>
 #include <QMdiArea>
@@ -18,6 +19,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QWidgetAction>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -417,6 +419,59 @@ TEST_F(PanesInShell, SaveGridOnlyForAGridViewAndWritesItsCsv)
     delete grid;
 }
 
+// A long table's Save Grid shows the file progress bar as it goes, and the window paints
+// meanwhile; the file holds every row, and none is built for it.
+TEST_F(PanesInShell, SaveGridOfALongTableShowsItsProgress)
+{
+    Start();
+    const std::uint64_t afterMs = CQELDoc::s_nFileProgressAfterMs;
+    CQELDoc::s_nFileProgressAfterMs = 0;
+    constexpr int kRows = 300'000;
+    auto* view = new QWidget;
+    view->setProperty("viewKind", 1);
+    auto* grid = new CGridCtrl();
+    ASSERT_TRUE(grid->Create(CRect(0, 0, 200, 100), view));
+    grid->SetRowCount(1);
+    grid->SetColumnCount(2);
+    grid->SetFixedRowCount(1);
+    grid->SetItemText(0, 1, L"x");
+    grid->SetRowFiller(1, [grid](int row) { grid->SetItemText(row, 1, std::to_wstring(row).c_str()); });
+    grid->SetRowCount(1 + kRows);
+    CChildFrame* frame = AddResultWindow(view, L"1 - long grid");
+    Frame().GetMdiArea()->setActiveSubWindow(frame);
+    Frame().UpdateCommandUI();
+
+    int nMaxProgress = 0;
+    bool bWaitCursor = false;
+    auto* timer = new QTimer(&Frame());
+    QObject::connect(timer, &QTimer::timeout, &Frame(), [&] {
+        nMaxProgress = std::max(nMaxProgress, Frame().GetProgressPos());
+        bWaitCursor = bWaitCursor || QGuiApplication::overrideCursor();
+    });
+    timer->start(0);
+    const auto path = TempRoot() / "long grid.csv";
+    fileAnswer = path.wstring();
+    ASSERT_TRUE(Frame().ExecuteCommand(CChildFrame::ID_SAVE_GRID));
+    delete timer;
+    CQELDoc::s_nFileProgressAfterMs = afterMs;
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"Grid succesfully saved.");
+    EXPECT_GT(nMaxProgress, 0);
+    EXPECT_TRUE(bWaitCursor);
+    ProcessEvents();
+    EXPECT_EQ(Frame().GetProgressPos(), 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_LT(grid->GetBuiltRowCount(), 100);
+    const std::string text = ReadAll(path);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 1 + kRows);
+    std::string last = ";";
+    last += std::to_string(kRows);
+    last += "\r\n";
+    EXPECT_EQ(text.compare(text.size() - last.size(), last.size(), last), 0);
+    delete grid;
+}
+
 TEST_F(PanesInShell, ManualPaneShowsAPdfAndIgnoresOtherFiles)
 {
     Start();
@@ -438,6 +493,10 @@ TEST_F(PanesInShell, ManualPaneShowsAPdfAndIgnoresOtherFiles)
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->Document()->pageCount(), 2);
     EXPECT_EQ(pane->ShownPages(), 2);
+    // The command returns with the pages laid out blank; they are drawn as the window runs.
+    EXPECT_TRUE(Frame().GetPane(ID_PANE_PDFHELP)->isVisible());
+    EXPECT_EQ(pane->RenderedPages(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(pane->RenderedPages(), 2, 10000);
     // Wide enough to read a page: half the window, and never under 600 px.
     ProcessEvents();
     QDockWidget* dock = Frame().GetPane(ID_PANE_PDFHELP);

@@ -14,6 +14,8 @@
 #include "app/OutputWnd.h"
 #include "app/StatusLog.h"
 #include "app/doc/PostingFeedback.h"
+#include "app/doc/QELDoc.h"
+#include "common/TestEnv.h"
 #include "core/bridge/Bridge.h"
 #include "core/loads/LoadModel.h"
 #include "platform/base/Messages.h"
@@ -190,6 +192,34 @@ TEST_F(StatusLog, ALineCarriesDayMonthTwoDigitYearAnd24HourTimeBeforeABar)
     EXPECT_TRUE(Frame().GetOutputWnd()->GetList()->selectedItems().isEmpty());
 
     EXPECT_EQ(FormatStatusLine(LocalTime(2027, 1, 2, 3, 4, 5), L""), L"02/01/27 03:04:05| ");
+}
+
+// File > 1 in place of the new case the program starts with: the log says what it opens
+// and closes nothing it cannot name; opening the file again names the one it closes.
+TEST_F(StatusLog, OpeningARecentFileNamesWhatItClosesAndNothingForTheUntouchedNewCase)
+{
+    Start();
+    const std::wstring path = (TempRoot() / "recent case.qel").wstring();
+    {
+        CQELDoc other;
+        ASSERT_TRUE(other.OnSaveDocument(path));
+    }
+    app->GetRecentFileList().Add(path);
+    const auto has = [&](const std::wstring& text) {
+        const auto lines = LogLines(Frame());
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::wstring& line) { return line.find(text) != std::wstring::npos; });
+    };
+
+    app->OnOpenRecentFile(0);
+    ProcessEvents();
+    ASSERT_EQ(app->GetDocument()->GetPathName(), path);
+    EXPECT_TRUE(has(L"| Opening: " + path));
+    EXPECT_FALSE(has(L"| Closing:"));
+
+    app->OnOpenRecentFile(0);
+    ProcessEvents();
+    EXPECT_TRUE(has(L"| Closing: " + path));
 }
 
 // Delivers what was posted: a burst is taken in slices, between which the window paints.

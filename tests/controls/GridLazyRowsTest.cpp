@@ -7,7 +7,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -127,6 +131,72 @@ TEST(GridLazyRows, CopyOfASelectionFarDownHoldsItsRows)
     std::string text;
     ASSERT_TRUE(g.grid.CopyTextFromGrid(text));
     EXPECT_EQ(text, std::string("500-1\t500-2\r\n501-1\t501-2\r\n502-1\t502-2") + '\0');
+}
+
+// Select All keeps the whole range as a range: no row is built for it, a row built later
+// shows it, and Copy reads every row without keeping one.
+TEST(GridLazyRows, SelectAllAndCopyOfALongTableBuildNoRow)
+{
+    LazyGrid g(100'000);
+    qeltest::GrabClient(g.grid);
+    const int built = g.grid.GetBuiltRowCount();
+    const int calls = g.calls;
+
+    g.grid.OnEditSelectAll();
+    EXPECT_EQ(g.grid.GetBuiltRowCount(), built);
+    EXPECT_EQ(g.grid.GetSelectedCellRange(), CCellRange(1, 1, 100'000, 2));
+    EXPECT_EQ(g.grid.GetSelectedCount(), 100'000 * 2);
+    EXPECT_TRUE(g.grid.IsCellSelected(50'000, 2));
+    EXPECT_FALSE(g.grid.IsCellSelected(50'000, 0)); // the row numbers are not data
+    EXPECT_FALSE(g.grid.IsRowBuilt(50'000));
+    EXPECT_TRUE(g.grid.GetItemState(2, 1) & GCS_SELECTED); // a row built before
+
+    std::string text;
+    ASSERT_TRUE(g.grid.CopyTextFromGrid(text));
+    EXPECT_EQ(g.grid.GetBuiltRowCount(), built);
+    EXPECT_EQ(g.calls, calls + 100'000 - (built - 1));
+    EXPECT_EQ(text.compare(0, 12, "1-1\t1-2\r\n2-1"), 0);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 100'000 - 1);
+    const std::string tail = "100000-1\t100000-2";
+    EXPECT_EQ(text.compare(text.size() - 1 - tail.size(), tail.size(), tail), 0);
+
+    // Scrolled to the end, the rows built there are drawn selected.
+    g.grid.OnVScroll(SB_BOTTOM, 0, nullptr);
+    qeltest::GrabClient(g.grid);
+    ASSERT_TRUE(g.grid.IsRowBuilt(100'000));
+    EXPECT_TRUE(g.grid.GetItemState(100'000, 2) & GCS_SELECTED);
+    EXPECT_FALSE(g.grid.GetItemState(100'000, 0) & GCS_SELECTED);
+
+    // A new selection ends the range, in the rows built and in those not built alike.
+    g.grid.SetSelectedRange(3, 1, 3, 1);
+    EXPECT_EQ(g.grid.GetSelectedCount(), 1);
+    EXPECT_EQ(g.grid.GetSelectedCellRange(), CCellRange(3, 1, 3, 1));
+    EXPECT_FALSE(g.grid.IsCellSelected(50'000, 2));
+    EXPECT_FALSE(g.grid.GetItemState(100'000, 2) & GCS_SELECTED);
+    EXPECT_FALSE(g.grid.GetItemState(2, 1) & GCS_SELECTED);
+    ASSERT_TRUE(g.grid.CopyTextFromGrid(text));
+    EXPECT_EQ(text, std::string("3-1") + '\0');
+    EXPECT_LT(g.grid.GetBuiltRowCount(), 200);
+}
+
+// The save reports its rows as it goes, ending at every row.
+TEST(GridLazyRows, SaveReportsItsProgressUpToEveryRow)
+{
+    LazyGrid g(100'000);
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> steps;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rows.csv"));
+    ASSERT_TRUE(g.grid.Save(path.toStdWString().c_str(),
+                            [&steps](std::uint64_t done, std::uint64_t total) { steps.emplace_back(done, total); }));
+    ASSERT_GT(steps.size(), 5u); // a long table in several blocks
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        EXPECT_EQ(steps[k].second, 100'001u);
+        if (k > 0) {
+            EXPECT_GE(steps[k].first, steps[k - 1].first);
+        }
+    }
+    EXPECT_EQ(steps.back().first, 100'001u);
+    EXPECT_LT(g.grid.GetBuiltRowCount(), 5);
 }
 
 TEST(GridLazyRows, ColumnsAreSizedByTheBuiltRowsAndTheSizingRows)

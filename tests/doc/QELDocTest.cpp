@@ -89,6 +89,20 @@ TEST_F(QELDocTest, NewDocumentLogsResetsAndRebuildsTheTreeAndClosingLogsThePath)
     EXPECT_THAT(m_Windows.m_vLog, ElementsAre(L"Opening a New document", L"Closing: /cases/bridge 7.qel"));
 }
 
+// A case never saved is named by its title once changed; a new one closed untouched (as
+// when a file opens in its place) leaves no line with an empty name.
+TEST_F(QELDocTest, ClosingACaseWithoutAFileNamesItsTitleOrSaysNothing)
+{
+    CQELDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    m_Windows.m_vLog.clear();
+    doc.OnCloseDocument(L"QEL_config1");
+    EXPECT_THAT(m_Windows.m_vLog, ElementsAre());
+    doc.SetModifiedFlag();
+    doc.OnCloseDocument(L"QEL_config1");
+    EXPECT_THAT(m_Windows.m_vLog, ElementsAre(L"Closing: QEL_config1"));
+}
+
 TEST_F(QELDocTest, CaseDataIsCopiedBackOnlyOnOk)
 {
     CQELDoc doc;

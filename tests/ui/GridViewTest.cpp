@@ -199,6 +199,47 @@ TEST_F(GridViewTest, MovingLoadEnvelopeTable)
     EXPECT_FALSE(grid->IsCellEditable(1, 2));
 }
 
+// No position of a downward axle bends a simple span upwards: every station's smallest
+// moment is the envelope's zero, which no load position produced, so its "x Load Model"
+// is empty on screen and in the CSV. The largest moments inside the span have theirs; so
+// does the bridge-range table's zero.
+TEST_F(GridViewTest, TheEnvelopesZeroShowsNoLoadPosition)
+{
+    CGridView* view = Open();
+    view->SetMovingLoadOutput(1, true, MovingLoad());
+    CGridCtrl* grid = view->m_pGrid;
+    QStringList lines;
+    SavedLines(grid, lines);
+    ASSERT_EQ(lines.size(), grid->GetRowCount() + 2);
+    int inside = 0;
+    for (int r = 1; r < grid->GetRowCount(); ++r) {
+        SCOPED_TRACE(r);
+        const QStringList cells = lines[r + 1].split(QLatin1Char(';'));
+        ASSERT_EQ(cells.size(), 10);
+        EXPECT_NEAR(CellValue(grid, r, 4), 0.0, 1e-9);
+        EXPECT_EQ(CellText(grid, r, 5), L"");
+        EXPECT_EQ(cells[5], QString());
+        const double x = CellValue(grid, r, 1);
+        if (x > 1e-9 && x < kL - 1e-9) {
+            ++inside;
+            EXPECT_FALSE(CellText(grid, r, 3).empty());
+            EXPECT_FALSE(cells[3].isEmpty());
+        }
+    }
+    EXPECT_GT(inside, 10);
+
+    CGridView* range = Open();
+    range->SetBridgeRangeOutput(true, BridgeRange());
+    grid = range->m_pGrid;
+    SavedLines(grid, lines);
+    for (int r = 1; r <= 2; ++r) {
+        EXPECT_NEAR(CellValue(grid, r, 6), 0.0, 1e-9); // BMD - Min
+        EXPECT_EQ(CellText(grid, r, 8), L"");          // its x Load Model
+        EXPECT_EQ(lines[r + 1].split(QLatin1Char(';')).value(8), QString());
+        EXPECT_FALSE(CellText(grid, r, 5).empty()); // the largest moment's
+    }
+}
+
 TEST_F(GridViewTest, MovingLoadReactionTable)
 {
     CGridView* view = Open();
@@ -217,6 +258,65 @@ TEST_F(GridViewTest, MovingLoadReactionTable)
     EXPECT_NEAR(CellValue(grid, row, 4), 25.0, 1e-6);
     // At position 0 the axle stands on the left support and bears on it alone: P.
     EXPECT_NEAR(ColumnMax(grid, 2), 100.0, 1e-6);
+}
+
+// One axle of 100 kN over 50 m by steps of 1 mm: a row for every load position, from one
+// step before the bridge (-s) to past its end, and every one of them in the CSV; the table
+// opens with only the rows in view built. The positions run by s, so no two rows lie
+// further apart than s (a thinned table skips positions), and each row holds the
+// statics of its position: R1 + R2 = P with the axle on the span, R2 = P a / L.
+TEST_F(GridViewTest, AReactionTableHasARowForEveryLoadPosition)
+{
+    constexpr double L = 50.0;
+    constexpr double s = 0.001;
+    auto bridge = Span(L);
+    auto lm = Axle(kP, L"Axle 100");
+    CMovingLoadAnalysis analysis(bridge, lm, qeltest::TestOptions());
+    auto results = analysis.Analyse(Stepping{.bByStep = true, .step = s, .nSteps = 0}, CAnalysisFeedback::None());
+    const int nPositions = static_cast<int>(analysis.m_nSteps);
+    // -s, 0, s, ..., L: L / s + 2 positions, and one more, L + s, where the sum of the
+    // steps falls just short of it (as it does for 1 mm, which no binary number holds).
+    ASSERT_GE(nPositions, 50'002);
+    ASSERT_LE(nPositions, 50'003);
+
+    CGridView* view = Open();
+    view->SetMovingLoadOutput(0, false, std::make_shared<CAOMovingLoad>(results, bridge, lm, nPositions));
+    CGridCtrl* grid = view->m_pGrid;
+    ASSERT_EQ(grid->GetRowCount(), 1 + nPositions);
+    EXPECT_LT(grid->GetBuiltRowCount(), 100); // the headings and the rows in view
+
+    QStringList lines;
+    SavedLines(grid, lines);
+    EXPECT_LT(grid->GetBuiltRowCount(), 100);
+    ASSERT_EQ(lines.size(), 2 + nPositions + 1); // "sep=;", the headings, the rows, nothing after
+    double previous = -1.0;
+    int wrong = 0;
+    for (int r = 1; r <= nPositions && wrong < 5; ++r) {
+        const QStringList cells = lines[r + 1].split(QLatin1Char(';'));
+        const double a = cells.value(1).toDouble();
+        const double r1 = cells.value(2).toDouble();
+        const double r2 = cells.value(4).toDouble();
+        bool ok = cells.size() == 6 && cells[0] == QString::number(r) && a >= previous && a - previous <= s + 1e-6;
+        if (r == 1)
+            ok = cells.size() == 6 && std::fabs(a + s) < 1e-9;
+        // Off the beam's ends the abutments take the axle; on it the beam's statics.
+        if (ok && a > 0.0015 && a < L - 0.0015)
+            ok = std::fabs(r1 + r2 - kP) < 0.02 && std::fabs(r2 - kP * a / L) < 0.02;
+        if (!ok) {
+            ++wrong;
+            ADD_FAILURE() << "line " << r + 1 << ": " << lines[r + 1].toStdString();
+        }
+        previous = a;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(previous, L - 1e-9);
+    // The last position, read from the grid, is the last row; the end of the table, with
+    // every position selected, as the user sees it.
+    EXPECT_NEAR(CellValue(grid, nPositions, 1), previous, 1e-9);
+    grid->OnVScroll(SB_BOTTOM, 0, nullptr);
+    grid->OnEditSelectAll();
+    view->GetSafeHwnd()->grab().save(ScreenshotPath(QStringLiteral("grid-view-every-load-position-end")));
+    EXPECT_LT(grid->GetBuiltRowCount(), 200);
 }
 
 TEST_F(GridViewTest, MultiMovingLoadTablesNameTheGoverningLoadModel)
@@ -384,8 +484,8 @@ TEST_F(GridViewTest, ARatioAgainstAZeroReferenceIsNotAvailable)
     // The summary's pier ratio takes the defined side of the pair: 2.
     CGridView* summary = Open();
     summary->FillEnhancedGridOutput(std::make_shared<CAOEnhanced>(coll));
-    EXPECT_EQ(Headings(summary->m_pGrid).back(), L"Pier");
-    EXPECT_EQ(CellText(summary->m_pGrid, 1, 6), L"2.000");
+    EXPECT_EQ(summary->m_pGrid->GetItemText(1, summary->m_pGrid->GetColumnCount() - 1), L"Pier");
+    EXPECT_EQ(CellText(summary->m_pGrid, 2, 6), L"2.000");
 }
 
 TEST_F(GridViewTest, CompareEnvelopesShowsReferenceAndProposedSideBySide)
@@ -443,14 +543,29 @@ TEST_F(GridViewTest, EnhancedTableAddsABlockPerReferenceSet)
     view->FillEnhancedGridOutput(out);
     CGridCtrl* grid = view->m_pGrid;
     EXPECT_EQ(view->m_sTitle, L"Enhanced Grid Output |" + out->Describe());
-    EXPECT_EQ(Headings(grid), (H{L"", L"Bridge Span", L"Moment", L"Shear", L"Abutment", L"Moment - Sag",
-                                 L"Moment - Hog", L"Shear", L"Abutment", L"Pier"}));
-    ASSERT_EQ(grid->GetRowCount(), 3);
-    EXPECT_NEAR(CellValue(grid, 2, 1), 20.0, 1e-9);
+    // Each block is named above its headings by its reference set and that set's bridges.
+    ASSERT_EQ(grid->GetFixedRowCount(), 2);
+    std::vector<std::wstring> names, headings;
+    for (int c = 0; c < grid->GetColumnCount(); ++c) {
+        names.push_back(grid->GetItemText(0, c));
+        headings.push_back(grid->GetItemText(1, c));
+    }
+    EXPECT_EQ(names, (H{L"", L"", L"Reference set 1: Spans 10-20", L"", L"", L"Reference set 2: Two spans 10", L"", L"",
+                        L"", L""}));
+    EXPECT_EQ(headings, (H{L"", L"Bridge Span", L"Moment", L"Shear", L"Abutment", L"Moment - Sag", L"Moment - Hog",
+                           L"Shear", L"Abutment", L"Pier"}));
+    ASSERT_EQ(grid->GetRowCount(), 4);
+    EXPECT_EQ(CellText(grid, 2, 0), L"1"); // data rows count from 1 under both heading rows
+    EXPECT_EQ(CellText(grid, 3, 0), L"2");
+    EXPECT_NEAR(CellValue(grid, 3, 1), 20.0, 1e-9);
     for (int c : {2, 3, 4, 5, 7, 8})
-        EXPECT_NEAR(CellValue(grid, 1, c), 2.0, 1e-9) << c;
+        EXPECT_NEAR(CellValue(grid, 2, c), 2.0, 1e-9) << c;
     for (int c = 5; c <= 9; ++c)
-        EXPECT_EQ(CellText(grid, 2, c), L"") << c;
+        EXPECT_EQ(CellText(grid, 3, c), L"") << c;
+    QStringList lines;
+    SavedLines(grid, lines);
+    EXPECT_EQ(lines.value(1), QStringLiteral(";;Reference set 1: Spans 10-20;;;Reference set 2: Two spans 10;;;;"));
+    EXPECT_TRUE(lines.value(3).startsWith(QStringLiteral("1;10.00;")));
     view->GetSafeHwnd()->grab().save(ScreenshotPath(QStringLiteral("grid-view-enhanced")));
 }
 
@@ -460,7 +575,8 @@ TEST_F(GridViewTest, EnhancedTableWithoutReferenceSetsIsEmpty)
         std::make_shared<CReferenceCollection>(1, L"Empty", Stepping{.bByStep = true, .step = kStep, .nSteps = 0});
     CGridView* view = Open();
     view->FillEnhancedGridOutput(std::make_shared<CAOEnhanced>(coll));
-    EXPECT_EQ(view->m_pGrid->GetRowCount(), 1);
+    EXPECT_EQ(view->m_pGrid->GetRowCount(), 2); // the two heading rows
+    EXPECT_EQ(view->m_pGrid->GetItemText(1, 1), L"Bridge Span");
 }
 
 TEST_F(GridViewTest, GridFillsTheViewBelowTheTitleAndStretchesWithIt)

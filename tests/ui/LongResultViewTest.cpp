@@ -171,6 +171,35 @@ TEST_F(LongResultViewTest, ColumnsFitTheWidestTextsOfRowsNotBuilt)
         EXPECT_EQ(lazy->m_pGrid->GetColumnWidth(col), whole->m_pGrid->GetColumnWidth(col)) << "column " << col;
 }
 
+// A row not built is written from the table's numbers without making its cells: the file
+// and the clipboard get what the cells of the table built whole give, byte for byte.
+TEST_F(LongResultViewTest, RowsNotBuiltAreSavedAndCopiedAsTheirCellsWouldBe)
+{
+    const auto out = longresult::LongEnsembleResult(40);
+    QTemporaryDir dir;
+    auto saved = [&](bool bBuildAll, bool bReactions, std::string& clip) {
+        CGridView* view = host.Open(std::make_unique<CGridView>());
+        view->m_bBuildAllRows = bBuildAll;
+        view->SetMultiMovingLoadOutput(0, !bReactions, out);
+        const QString path = dir.filePath(QStringLiteral("t.csv"));
+        EXPECT_TRUE(view->m_pGrid->Save(path.toStdWString().c_str()));
+        view->m_pGrid->OnEditSelectAll();
+        EXPECT_TRUE(view->m_pGrid->CopyTextFromGrid(clip));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    for (const bool bReactions : {false, true}) {
+        SCOPED_TRACE(bReactions ? "reactions" : "envelopes");
+        std::string lazyClip, wholeClip;
+        const QByteArray lazy = saved(false, bReactions, lazyClip);
+        const QByteArray whole = saved(true, bReactions, wholeClip);
+        EXPECT_GT(lazy.count('\n'), 300);
+        EXPECT_EQ(lazy, whole);
+        EXPECT_EQ(lazyClip, wholeClip);
+    }
+}
+
 TEST_F(LongResultViewTest, SaveGridWritesEveryRowOfTheData)
 {
     CGridView* view = OpenTable(Output());

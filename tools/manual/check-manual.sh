@@ -2,10 +2,12 @@
 # Reads the built user manual back with poppler's tools, which are not QEL's: its title,
 # a sane page count, its pictures, every chapter of docs/manual listed in the contents
 # with the page on which that chapter's heading really stands, no line of text twice
-# across a page break, and the statements the manual must (and must no longer) make.
-# Usage: check-manual.sh MANUAL.pdf CHAPTER_FOLDER MIN_PAGES STATEMENTS REQUIRED_CHAPTER...
+# across a page break, the statements the manual must (and must no longer) make, and a
+# line of the command reference for every menu command the program has.
+# Usage: check-manual.sh MANUAL.pdf CHAPTER_FOLDER MIN_PAGES STATEMENTS MENU_COMMANDS_TOOL
+#        REQUIRED_CHAPTER...
 set -euo pipefail
-pdf=$1; src=$2; min_pages=$3; statements=$4; shift 4
+pdf=$1; src=$2; min_pages=$3; statements=$4; commands_tool=$5; shift 5
 fail() { echo "manual: $*"; exit 1; }
 for tool in pdfinfo pdftotext pdfimages; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/deps.sh)"
@@ -86,5 +88,25 @@ while IFS= read -r line; do
 done < "$statements"
 [ "$nstatements" -gt 0 ] || fail "no statements in $statements"
 
+# The command reference: the "Menus" table of the chapter "Menus, keys and limits", whose
+# rows name a menu (a blank one: the menu above) and its items, several joined by ", ", as
+# the menus show them without their "...". Every command of the table has its row.
+reference=$(grep -lx '# Menus, keys and limits' "$src"/[0-9][0-9]-*.md | head -n 1)
+[ -n "$reference" ] || fail "no chapter 'Menus, keys and limits' in $src"
+listed_commands=$(awk -F'|' '
+  /^## / { inside = ($0 == "## Menus"); next }
+  !inside || !/^\|/ || /^\|[- |]*$/ { next }
+  { menu = $2; items = $3; gsub(/^ +| +$/, "", menu); gsub(/^ +| +$/, "", items)
+    if (menu == "menu") next
+    if (menu != "") current = menu
+    n = split(items, item, /, /)
+    for (i = 1; i <= n; i++) { sub(/\.\.\.$/, "", item[i]); print current "\t" item[i] } }' "$reference")
+[ -n "$listed_commands" ] || fail "no command rows in the Menus table of $reference"
+program_commands=$("$commands_tool") || fail "$commands_tool failed"
+[ -n "$program_commands" ] || fail "$commands_tool listed no command"
+missing=$(grep -vxF -f <(printf '%s\n' "$listed_commands") <<<"$program_commands" | sort -u | tr '\t' '>' || true)
+[ -z "$missing" ] || fail "the command reference ($reference) lists no line for: $(tr '\n' ';' <<<"$missing")"
+ncommands=$(sort -u <<<"$program_commands" | wc -l)
+
 echo "manual: $pages pages, $images pictures, ${#chapters[@]} chapters, each where the contents say;" \
-     "no line twice at a page break; $nstatements statements checked"
+     "no line twice at a page break; $nstatements statements checked; $ncommands menu commands listed"

@@ -102,6 +102,7 @@ void CGridView::CreateGrid(unsigned nDataRows, unsigned nDataCols)
     m_pGrid->SetFixedRowCount(m_nFixedRows);
     m_pGrid->SetFixedColumnCount(m_nFixedCols);
     m_pGrid->SetRowFiller(m_nFixedRows, [this](int row) { FillRow(row); });
+    m_pGrid->SetRowExporter([this](int row, std::vector<std::wstring>& texts) { ExportRow(row, texts); });
     m_pGrid->SetRowCount(static_cast<int>(m_nGridRows));
     m_pGrid->ExpandColumnsToFit(TRUE);
     m_pGrid->m_strPrintHeader = m_sTitle;
@@ -167,29 +168,20 @@ void CGridView::OnSize(UINT nType, int cx, int cy)
 
 void CGridView::SetHeading(int col, const std::wstring& text)
 {
-    m_pGrid->SetItemText(0, col, text.c_str());
-    if (CGridCellBase* pCell = m_pGrid->GetCell(0, col))
+    const int row = m_nFixedRows - 1; // the headings stand right above the data
+    m_pGrid->SetItemText(row, col, text.c_str());
+    if (CGridCellBase* pCell = m_pGrid->GetCell(row, col))
         pCell->SetFormat(DT_CENTER);
 }
 
 void CGridView::StartTable(unsigned nDataRows, unsigned nDataCols, const Headings& headings, RowFunction rows)
 {
     m_Rows = std::move(rows);
+    m_nFixedRows = 1;
     CreateGrid(nDataRows, nDataCols);
     for (unsigned col = static_cast<unsigned>(m_nFixedCols); col < m_nGridCols && col - 1 < headings.size(); ++col)
         SetHeading(static_cast<int>(col), headings[col - 1]);
     FinishRows();
-}
-
-void CGridView::StartPositionTable(const std::vector<std::size_t>& positions, unsigned nDataCols,
-                                   const Headings& headings, RowFunction rows)
-{
-    StartTable(static_cast<unsigned>(positions.size()), nDataCols, headings,
-               [positions, rows = std::move(rows)](std::size_t r, CRowCells& cells) {
-                   if (positions[r] != r)
-                       cells.Heading(std::to_wstring(positions[r] + 1));
-                   rows(r, cells);
-               });
 }
 
 void CGridView::FinishRows()
@@ -223,6 +215,47 @@ void CGridView::FillRow(int row)
     if (!m_Rows || row < m_nFixedRows)
         return;
     CGridRowCells cells(*this, row);
+    m_Rows(static_cast<std::size_t>(row - m_nFixedRows), cells);
+}
+
+// Writes a row's cells as the texts its cells would give a file: the same numbers, without
+// making a cell.
+class CGridView::CExportCells final : public CRowCells {
+public:
+    explicit CExportCells(std::vector<std::wstring>& texts) : m_Texts(texts) {}
+    void Number(int col, double value, Quantity quantity) override
+    {
+        if (std::wstring* t = At(col))
+            *t = ResultExportText(value, Decimals(quantity));
+    }
+    void NotAvailable(int col) override
+    {
+        if (std::wstring* t = At(col))
+            t->clear();
+    }
+    void Text(int col, const std::wstring& text) override
+    {
+        if (std::wstring* t = At(col))
+            *t = text;
+    }
+    void Heading(const std::wstring& text) override { Text(0, text); }
+
+private:
+    std::wstring* At(int col)
+    {
+        return col >= 0 && static_cast<std::size_t>(col) < m_Texts.size() ? &m_Texts[static_cast<std::size_t>(col)]
+                                                                          : nullptr;
+    }
+    std::vector<std::wstring>& m_Texts;
+};
+
+void CGridView::ExportRow(int row, std::vector<std::wstring>& texts)
+{
+    if (!texts.empty())
+        texts[0] = std::to_wstring(row - m_nFixedRows + 1);
+    if (!m_Rows || row < m_nFixedRows)
+        return;
+    CExportCells cells(texts);
     m_Rows(static_cast<std::size_t>(row - m_nFixedRows), cells);
 }
 
@@ -317,8 +350,13 @@ std::vector<int> CGridView::SizingRows() const
     const unsigned nRows = m_nGridRows - static_cast<unsigned>(m_nFixedRows);
     if (!m_Rows || nRows == 0)
         return {};
+    // A long table is measured on a sample spread over all of it: the texts of a column
+    // change little from one load position or station to the next, and reading every row
+    // of a million would hold the window for as long as building them.
+    const std::size_t nSample = std::min<std::size_t>(nRows, kSizingSample);
     CWidestCells widest(m_nGridCols);
-    for (std::size_t i = 0; i < nRows; ++i) {
+    for (std::size_t k = 0; k < nSample; ++k) {
+        const std::size_t i = nSample == nRows ? k : k * (nRows - 1) / (nSample - 1);
         widest.SetRow(i);
         m_Rows(i, widest);
     }
@@ -330,25 +368,27 @@ std::vector<int> CGridView::SizingRows() const
 
 void CGridView::SetRowNumber(int row)
 {
-    m_pGrid->SetItemText(row, 0, std::to_wstring(row).c_str());
+    m_pGrid->SetItemText(row, 0, std::to_wstring(row - m_nFixedRows + 1).c_str());
     if (CGridCellBase* pCell = m_pGrid->GetCell(row, 0))
         pCell->SetFormat(DT_CENTER);
 }
 
+int CGridView::Decimals(Quantity quantity)
+{
+    const auto& places = g_pSettings->General.DecimalPlaces;
+    switch (quantity) {
+    case Q_SPAN: return places.SPAN;
+    case Q_LENGTH: return places.DISTANCE;
+    case Q_EFFECT: return places.GVW;
+    case Q_RATIO: return places.FACTOR;
+    }
+    return places.GVW;
+}
+
 void CGridView::SetNumber(int row, int col, double value, Quantity quantity)
 {
-    auto* pCell = dynamic_cast<CResultCell*>(m_pGrid->GetCell(row, col));
-    if (!pCell)
-        return;
-    const auto& places = g_pSettings->General.DecimalPlaces;
-    int nDecimals = places.GVW;
-    switch (quantity) {
-    case Q_SPAN: nDecimals = places.SPAN; break;
-    case Q_LENGTH: nDecimals = places.DISTANCE; break;
-    case Q_EFFECT: nDecimals = places.GVW; break;
-    case Q_RATIO: nDecimals = places.FACTOR; break;
-    }
-    pCell->SetValue(value, nDecimals);
+    if (auto* pCell = dynamic_cast<CResultCell*>(m_pGrid->GetCell(row, col)))
+        pCell->SetValue(value, Decimals(quantity));
 }
 
 void CGridView::SetNotAvailable(int row, int col)

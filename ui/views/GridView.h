@@ -1,10 +1,11 @@
 #pragma once
 // The result-table view: one grid under the view's title, filled once from one analysis
-// output. Row 0 holds the column headings and column 0 the row numbers; every data cell is
+// output. The last heading row holds the column headings (the enhanced ratio table names
+// its reference sets in a row above them) and column 0 the row numbers; every data cell is
 // a read-only numeric cell, except the load-model names and point labels. A table gives
 // each data row as a function of its index, and the grid builds a row when it is first
-// read: a table of 100,000 stations opens with the rows in view built, and its file, copy
-// and print still hold every row.
+// read: a table of 100,000 stations or 1,000,000 load positions opens with the rows in
+// view built, and its file, copy and print still hold every row.
 #include "ui/views/QELViewBase.h"
 
 #include "core/envelopes/PointLoadEffect.h"
@@ -123,7 +124,13 @@ public:
 
 private:
     class CGridRowCells;
+    class CExportCells;
     class CWidestCells;
+
+    // The decimals of the settings for a quantity.
+    static int Decimals(Quantity quantity);
+    // The grid's exporter: the texts a row not built yet gives a file or the clipboard.
+    void ExportRow(int row, std::vector<std::wstring>& texts);
 
     // Grid and headings (entry c - 1 in column c); rows from the row function.
     void StartTable(unsigned nDataRows, unsigned nDataCols, const Headings& headings, RowFunction rows);
@@ -132,8 +139,10 @@ private:
     void FinishRows();
     // The grid's filler: row number, numeric cells, then the row function's cells.
     void FillRow(int row);
-    // The data rows holding each column's widest text, found without building a row.
+    // The data rows holding each column's widest text, found without building a row: of
+    // every row up to kSizingSample rows, else of that many spread evenly.
     std::vector<int> SizingRows() const;
+    static constexpr std::size_t kSizingSample = 20'000;
     void SetHeading(int col, const std::wstring& text);
     void SetRowNumber(int row);
     // One data cell made a read-only result number.
@@ -141,10 +150,6 @@ private:
     void SetNumber(int row, int col, double value, Quantity quantity);
     void SetNotAvailable(int row, int col);
     void SetTextCell(int row, int col, const std::wstring& text);
-    // A table with a row for each listed load position, numbered by its position (a long
-    // run lists only some of them).
-    void StartPositionTable(const std::vector<std::size_t>& positions, unsigned nDataCols, const Headings& headings,
-                            RowFunction rows);
     // Critical values or ratios of a bridge set: moment and shear, or every reaction.
     template <class Ensemble>
     void FillCriticalTable(const std::shared_ptr<Ensemble>& pEnsemble, Quantity quantity);

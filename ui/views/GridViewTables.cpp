@@ -1,17 +1,17 @@
 // The table of each kind of analysis output, each given as the cells of its row i, which
 // the grid asks for as it builds a row. Every read is bounded by the list it reads: a cell
 // that a shorter list lacks stays blank (a later reference set may have fewer bridges, a
-// compare index may lie outside the set). A table of load positions keeps to a cell limit.
+// compare index may lie outside the set). A table of load positions has a row for each.
 #include "ui/views/GridView.h"
 
 #include "controls/grid/GridCtrl.h"
-#include "core/bounds/Bounds.h"
+#include "core/settings/Settings.h"
 #include "ui/views/Outputs.h"
 #include "ui/views/ResultCell.h"
 #include "ui/views/Stations.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -33,46 +33,15 @@ std::size_t MaxCount(const std::shared_ptr<CEnvelope>& pEnv)
     return pEnv ? pEnv->m_vMax.size() : 0;
 }
 
-// The load positions a table of nColumns lists: all of them, or when that would pass the
-// cell limit every k-th one, the last, and the positions of each envelope's extremes.
-std::vector<std::size_t> ShownPositions(std::size_t nPositions, std::size_t nColumns,
-                                        const std::vector<std::shared_ptr<CEnvelope>>& envelopes)
+// Where the load model stood for an effect; none for the envelope's zero, which no load
+// position produced: the entry no model caused, or a value that shows as 0 (the first
+// position's zero off the beam, or rounding noise a later one left, would name an
+// arbitrary position).
+void LoadPosition(CGridView::CRowCells& cells, int col, const PointLoadEffect& e)
 {
-    std::vector<std::size_t> rows;
-    const auto nCells =
-        static_cast<std::int64_t>(nPositions) * static_cast<std::int64_t>(std::max<std::size_t>(nColumns, 1));
-    if (nCells <= Bounds::MostPositionTableCells) {
-        rows.resize(nPositions);
-        for (std::size_t i = 0; i < nPositions; ++i)
-            rows[i] = i;
-        return rows;
-    }
-    const auto stride =
-        static_cast<std::size_t>((nCells + Bounds::MostPositionTableCells - 1) / Bounds::MostPositionTableCells);
-    for (std::size_t i = 0; i < nPositions; i += stride)
-        rows.push_back(i);
-    rows.push_back(nPositions - 1);
-    auto extreme = [&](const std::vector<PointLoadEffect>& v, bool bMax) {
-        if (v.empty())
-            return;
-        const auto it =
-            std::max_element(v.begin(), v.end(), [bMax](const PointLoadEffect& a, const PointLoadEffect& b) {
-                return bMax ? a.val < b.val : a.val > b.val;
-            });
-        rows.push_back(static_cast<std::size_t>(it - v.begin()));
-    };
-    // A bridge of hundreds of supports would list a row for each extreme: then the stride alone.
-    const bool bExtremes = static_cast<std::int64_t>(2 * envelopes.size() * nColumns) <= Bounds::MostPositionTableCells;
-    for (const auto& pEnv : envelopes)
-        if (pEnv && bExtremes) {
-            extreme(pEnv->m_vMax, true);
-            extreme(pEnv->m_vMin, false);
-        }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    while (!rows.empty() && rows.back() >= nPositions)
-        rows.pop_back();
-    return rows;
+    const double shownZero = 0.5 * std::pow(10.0, -g_pSettings->General.DecimalPlaces.GVW);
+    if (e.pLM && !(std::fabs(e.val) < shownZero))
+        cells.Number(col, e.xLoadModel, CGridView::Q_LENGTH);
 }
 
 std::vector<std::shared_ptr<CEnvelope>> Reactions(const std::shared_ptr<CEnvelopeResults>& p, int nSupports)
@@ -188,7 +157,7 @@ struct EnvelopeColumns {
             ++col;
             if (bWithLoad) {
                 if (e)
-                    cells.Number(col, e->xLoadModel, CGridView::Q_LENGTH);
+                    LoadPosition(cells, col, *e);
                 ++col;
             }
         };
@@ -297,11 +266,9 @@ void CGridView::OutputMovingLoadReactions(std::shared_ptr<CEnvelopeResults> pRes
     Headings headings{m_saMovingLoadReactions[1]};
     AppendReactionHeadings(headings, nSupports);
     const unsigned nCols = static_cast<unsigned>(2 * nSupports + 1);
-    const auto positions = ShownPositions(MaxCount(Reaction(pResults, 0)), nCols, Reactions(pResults, nSupports));
-    StartPositionTable(positions, nCols, headings,
-                       [columns = ReactionColumns(pResults), positions](std::size_t r, CRowCells& cells) {
-                           columns.Write(positions[r], 1, cells);
-                       });
+    const auto nRows = static_cast<unsigned>(MaxCount(Reaction(pResults, 0)));
+    StartTable(nRows, nCols, headings,
+               [columns = ReactionColumns(pResults)](std::size_t i, CRowCells& cells) { columns.Write(i, 1, cells); });
     AutoFit();
 }
 
@@ -334,28 +301,26 @@ void CGridView::OutputMultiMovingLoadReactions(std::shared_ptr<CAOMultiMovingLoa
     const int nSupports = Supports(pResults);
     const unsigned nCols = static_cast<unsigned>(4 * nSupports + 1);
     auto envelopes = Reactions(pResults, nSupports);
-    const auto positions = ShownPositions(MaxCount(Reaction(pResults, 0)), nCols, envelopes);
+    const auto nRows = static_cast<unsigned>(MaxCount(Reaction(pResults, 0)));
     Headings headings{m_saMultiMLReactions[2]};
     AppendReactionHeadings(headings, nSupports, L"Critical LM");
-    StartPositionTable(positions, nCols, headings,
-                       [envelopes = std::move(envelopes), positions](std::size_t r, CRowCells& cells) {
-                           const std::size_t i = positions[r];
-                           cells.Text(1, L"Point " + std::to_wstring(i + 1));
-                           for (std::size_t j = 0; j < envelopes.size(); ++j) {
-                               const auto& pEnv = envelopes[j];
-                               if (!pEnv)
-                                   continue;
-                               const int col = 4 * static_cast<int>(j) + 2;
-                               if (const PointLoadEffect* e = At(pEnv->m_vMax, i)) {
-                                   cells.Number(col, e->val, Q_EFFECT);
-                                   cells.Text(col + 1, GetLoadModelName(*e));
-                               }
-                               if (const PointLoadEffect* e = At(pEnv->m_vMin, i)) {
-                                   cells.Number(col + 2, e->val, Q_EFFECT);
-                                   cells.Text(col + 3, GetLoadModelName(*e));
-                               }
-                           }
-                       });
+    StartTable(nRows, nCols, headings, [envelopes = std::move(envelopes)](std::size_t i, CRowCells& cells) {
+        cells.Text(1, L"Point " + std::to_wstring(i + 1));
+        for (std::size_t j = 0; j < envelopes.size(); ++j) {
+            const auto& pEnv = envelopes[j];
+            if (!pEnv)
+                continue;
+            const int col = 4 * static_cast<int>(j) + 2;
+            if (const PointLoadEffect* e = At(pEnv->m_vMax, i)) {
+                cells.Number(col, e->val, Q_EFFECT);
+                cells.Text(col + 1, GetLoadModelName(*e));
+            }
+            if (const PointLoadEffect* e = At(pEnv->m_vMin, i)) {
+                cells.Number(col + 2, e->val, Q_EFFECT);
+                cells.Text(col + 3, GetLoadModelName(*e));
+            }
+        }
+    });
     AutoFit();
 }
 
@@ -373,7 +338,7 @@ void CGridView::OutputBridgeRangeBMSF(std::shared_ptr<CCriticalValueEnsemble> pE
                        for (const PointLoadEffect* e : {&pair.max, &pair.min}) {
                            cells.Number(col++, e->val, Q_EFFECT);
                            cells.Number(col++, e->xBeam, Q_LENGTH);
-                           cells.Number(col++, e->xLoadModel, Q_LENGTH);
+                           LoadPosition(cells, col++, *e);
                        }
                });
     AutoFit();
@@ -394,9 +359,9 @@ void CGridView::OutputBridgeRangeReactions(std::shared_ptr<CCriticalValueEnsembl
                        if (!pPair)
                            break;
                        cells.Number(3 + 4 * j, pPair->max.val, Q_EFFECT);
-                       cells.Number(4 + 4 * j, pPair->max.xLoadModel, Q_LENGTH);
+                       LoadPosition(cells, 4 + 4 * j, pPair->max);
                        cells.Number(5 + 4 * j, pPair->min.val, Q_EFFECT);
-                       cells.Number(6 + 4 * j, pPair->min.xLoadModel, Q_LENGTH);
+                       LoadPosition(cells, 6 + 4 * j, pPair->min);
                    }
                });
     AutoFit();
@@ -515,16 +480,12 @@ void CGridView::OutputCompareEnvelopesReactions(std::shared_ptr<CAOCompareRefSet
         AppendReactionHeadings(headings, nSupports);
     }
     const unsigned nCols = static_cast<unsigned>(4 * nSupports + 2);
-    auto envelopes = Reactions(in.pRef, nSupports);
-    for (auto& pEnv : Reactions(in.pProp, nSupports))
-        envelopes.push_back(std::move(pEnv));
-    const auto positions = ShownPositions(nRows, nCols, envelopes);
-    StartPositionTable(positions, nCols, headings,
-                       [ref = ReactionColumns(in.pRef), prop = ReactionColumns(in.pProp), positions,
-                        propCol = 2 * nSupports + 2](std::size_t r, CRowCells& cells) {
-                           ref.Write(positions[r], 1, cells);
-                           prop.Write(positions[r], propCol, cells);
-                       });
+    StartTable(static_cast<unsigned>(nRows), nCols, headings,
+               [ref = ReactionColumns(in.pRef), prop = ReactionColumns(in.pProp), propCol = 2 * nSupports + 2](
+                   std::size_t i, CRowCells& cells) {
+                   ref.Write(i, 1, cells);
+                   prop.Write(i, propCol, cells);
+               });
     AutoFit();
 }
 
@@ -587,6 +548,7 @@ void CGridView::FillEnhancedGridOutput(std::shared_ptr<CAOEnhanced> pOutput)
     // One block of columns per reference set, the span in column 1 before them.
     struct Block {
         std::shared_ptr<CCriticalRatioEnsemble> pEnsemble;
+        std::wstring name;
         bool bOneSpan;
         std::vector<int> ends;
         std::vector<int> piers;
@@ -594,13 +556,19 @@ void CGridView::FillEnhancedGridOutput(std::shared_ptr<CAOEnhanced> pOutput)
     };
     std::vector<Block> blocks;
     int nCols = 1;
-    for (const auto& pEnsemble : ensembles) {
+    for (std::size_t k = 0; k < ensembles.size(); ++k) {
+        const auto& pEnsemble = ensembles[k];
         if (!pEnsemble)
             continue;
         const auto pSet = pEnsemble->GetBridgeSet();
         const BridgeConfig config = pSet ? pSet->m_Config : BC_ONESPAN;
         const bool bOneSpan = config == BC_ONESPAN;
-        blocks.push_back({pEnsemble, bOneSpan, EndSupports(config), InteriorSupports(config), nCols + 1});
+        // Named as the reference sets are listed elsewhere, with the bridge set they hold.
+        std::wstring name = L"Reference set " + std::to_wstring(k + 1);
+        if (pSet)
+            name += L": " + pSet->GetDescription();
+        blocks.push_back(
+            {pEnsemble, std::move(name), bOneSpan, EndSupports(config), InteriorSupports(config), nCols + 1});
         nCols += static_cast<int>((bOneSpan ? m_saSummaryEffects : m_saSummaryEffectsPier).size());
     }
 
@@ -635,12 +603,17 @@ void CGridView::FillEnhancedGridOutput(std::shared_ptr<CAOEnhanced> pOutput)
                 put(GoverningOf(*pMember, block.piers, false));
         }
     };
+    // The reference sets' names in a row above the headings.
+    m_nFixedRows = 2;
     CreateGrid(Bridges(pFirstSet), static_cast<unsigned>(nCols));
-    m_pGrid->SetItemText(0, 1, m_saBridgeColumns[0].c_str());
+    m_pGrid->SetItemText(1, 1, m_saBridgeColumns[0].c_str());
     for (const Block& block : blocks) {
         const Headings& headings = block.bOneSpan ? m_saSummaryEffects : m_saSummaryEffectsPier;
         for (std::size_t k = 0; k < headings.size(); ++k)
             SetHeading(block.col + static_cast<int>(k), headings[k]);
+        m_pGrid->SetItemText(0, block.col, block.name.c_str());
+        if (CGridCellBase* pCell = m_pGrid->GetCell(0, block.col))
+            pCell->SetFormat(DT_LEFT);
     }
     FinishRows();
     AutoFit();

@@ -16,6 +16,13 @@ double Shown(double dValue, int nDecimals)
 }
 } // namespace
 
+std::wstring ResultExportText(double dValue, int nDecimals)
+{
+    nDecimals = std::clamp(nDecimals, 0, 9);
+    const std::string format = "%." + std::to_string(nDecimals) + "f";
+    return FormatDoubleCW(format.c_str(), Shown(dValue, nDecimals));
+}
+
 std::wstring ResultText(double dValue, int nDecimals)
 {
     nDecimals = std::clamp(nDecimals, 0, 9);
@@ -46,6 +53,5 @@ std::wstring CResultCell::GetExportText() const
         return {};
     if (m_nDecimals < 0)
         return CGridCellNumeric::GetExportText();
-    const std::string format = "%." + std::to_string(m_nDecimals) + "f";
-    return FormatDoubleCW(format.c_str(), Shown(m_dValue, m_nDecimals));
+    return ResultExportText(m_dValue, m_nDecimals);
 }
