@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
+#include <QToolButton>
 #include <QPointer>
 #include <QTimer>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include "app/settings/SettingsWnd.h"
 #include "core/settings/SettingEntries.h"
 #include "core/settings/Settings.h"
+#include "platform/win/FileDialog.h"
 #include "platform/win/MessageBox.h"
 
 namespace {
@@ -271,6 +274,40 @@ TEST_F(SettingsWndTest, ColourDialogAnsweredAfterItsEditorWasClosed)
     // The row can be edited again.
     m_pWnd->Grid()->editItem(m_pWnd->FindProperty(nRow), 1);
     EXPECT_NE(m_pWnd->Grid()->findChild<QPushButton*>(), nullptr);
+}
+
+// The file picker's "..." runs a modal window too (answered here from a timer, with a
+// path): the field loses the focus to it, and the path chosen reaches the setting.
+TEST_F(SettingsWndTest, FileChosenInAModalWindowReachesTheSetting)
+{
+    const FileDialogAnswerer previous = SetFileDialogAnswerer([](const FileDialogRequest&) {
+        QDialog dlg;
+        dlg.setWindowTitle(QStringLiteral("Open"));
+        QTimer::singleShot(0, &dlg, [&dlg] {
+            dlg.activateWindow();
+            QTimer::singleShot(200, &dlg, &QDialog::accept);
+        });
+        dlg.exec();
+        return std::optional<std::wstring>(L"/tmp/chosen.pdf");
+    });
+    m_pWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_pWnd.get()));
+    QTreeWidgetItem* item = m_pWnd->FindProperty(Row(S.General.HELPFILEPATH));
+    m_pWnd->Grid()->scrollToItem(item);
+    m_pWnd->Grid()->setCurrentItem(item, 1);
+    m_pWnd->Grid()->editItem(item, 1);
+    auto* edit = m_pWnd->Grid()->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QToolButton* browse = nullptr;
+    for (QToolButton* b : m_pWnd->Grid()->findChildren<QToolButton*>())
+        if (b->text() == "...")
+            browse = b;
+    ASSERT_NE(browse, nullptr);
+    QTest::mouseClick(browse, Qt::LeftButton);
+    SetFileDialogAnswerer(previous);
+    QApplication::processEvents();
+    EXPECT_EQ(g_pSettings->General.HELPFILEPATH, L"/tmp/chosen.pdf");
 }
 
 TEST_F(SettingsWndTest, ResetAllAsksAndOnYesShowsEveryDefaultUnmarked)
