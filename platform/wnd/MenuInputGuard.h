@@ -13,7 +13,10 @@
 //
 // The clicks are told by their time stamps, not by running the event loop once more from
 // inside the closing event: a loop run there deletes a menu that deletes itself on closing
-// while the window system's dispatch of that very event still holds it.
+// while the window system's dispatch of that very event still holds it (a right-click
+// beside the toolbar band's menu then crashed in Qt). Only input that comes from the window
+// system, through a window, is judged; events a program sends straight to a widget carry
+// stamps of their own clock and always count.
 #include <QElapsedTimer>
 #include <QObject>
 
