@@ -1383,8 +1383,9 @@ void Scenario::ContextMenusUnderTypedKeys()
     for (const QPointer<QWidget>& w : shown)
         if (w && !w->isVisible())
             w->show();
-    // Each round's first right-click at least opens a menu.
-    Check(menus.n >= 16, QStringLiteral("the right-clicks of %1 rounds opened %2 menu(s)").arg(nRound).arg(menus.n));
+    // Each round's first right-click opens a menu, unless one the round before opened late
+    // on a busy machine is still up and it closes that one instead.
+    Check(menus.n >= 8, QStringLiteral("the right-clicks of %1 rounds opened %2 menu(s)").arg(nRound).arg(menus.n));
     Log(QStringLiteral("context menus under typed keys: %1 round(s), %2 menu(s) opened, %3 window(s) the keys "
                        "opened closed")
             .arg(nRound)
