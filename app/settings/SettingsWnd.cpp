@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QToolBar>
@@ -103,11 +104,18 @@ public:
             auto* button = new QPushButton(QObject::tr("Other..."), parent);
             const int nID = prop->nID;
             connect(button, &QPushButton::clicked, button, [this, nID, button] {
+                // The dialog runs its own event loop: the button loses the focus to it, and
+                // the view may close and delete the button, or the pane go, meanwhile.
+                const QPointer<QPushButton> editor(button);
+                const QPointer<const CPropertyDelegate> self(this);
                 const QColor current = ToQColor(GetSettingColour(*g_pSettings, *FindSettingEntry(nID)));
                 const QColor chosen = CSettingsWnd::PickColour(m_Wnd.window(), current);
+                if (!self)
+                    return;
                 if (chosen.isValid())
                     m_Wnd.OnPropertyChanged(nID, chosen);
-                emit const_cast<CPropertyDelegate*>(this)->closeEditor(button);
+                if (editor)
+                    emit const_cast<CPropertyDelegate*>(this)->closeEditor(editor);
             });
             return button;
         }

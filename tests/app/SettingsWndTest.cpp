@@ -1,4 +1,9 @@
 #include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QToolButton>
+#include <QPointer>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +18,7 @@
 #include "app/settings/SettingsWnd.h"
 #include "core/settings/SettingEntries.h"
 #include "core/settings/Settings.h"
+#include "platform/win/FileDialog.h"
 #include "platform/win/MessageBox.h"
 
 namespace {
@@ -188,25 +194,120 @@ TEST_F(SettingsWndTest, CheckBoxColourAndFileReachTheSettings)
     EXPECT_FALSE(g_pSettings->General.USEBINARYFILEFORMAT);
     EXPECT_EQ(binary->text(1), "False");
 
-    CSettingsWnd::SetColourPicker([](QWidget*, const QColor& current) {
-        EXPECT_EQ(current, QColor(255, 0, 0)); // CLR_LM_PL, red
-        return QColor(1, 2, 3);
-    });
-    QTreeWidgetItem* pl = m_pWnd->FindProperty(Row(S.General.LoadModel.CLR_LM_PL));
-    m_pWnd->Grid()->scrollToItem(pl);
-    m_pWnd->Grid()->editItem(pl, 1);
-    auto* other = m_pWnd->Grid()->findChild<QPushButton*>();
-    ASSERT_NE(other, nullptr);
-    EXPECT_EQ(other->text(), "Other...");
-    other->click();
-    QApplication::processEvents();
-    EXPECT_EQ(g_pSettings->General.LoadModel.CLR_LM_PL, 0x030201u);
-    EXPECT_EQ(m_pWnd->ValueText(Row(S.General.LoadModel.CLR_LM_PL)), "RGB(1, 2, 3)");
-
     Type(Row(S.General.HELPFILEPATH), "/tmp/manual.pdf");
     EXPECT_EQ(g_pSettings->General.HELPFILEPATH, L"/tmp/manual.pdf");
     Type(Row(S.General.HELPFILEPATH), "");
     EXPECT_EQ(g_pSettings->General.HELPFILEPATH, L""); // an empty path is a path too
+}
+
+// Qt's complaints, kept while a test runs: a view told to close an editor it no longer
+// has says so (with the freed editor read on the way).
+QStringList& QtWarnings()
+{
+    static QStringList warnings;
+    return warnings;
+}
+
+// "Other..." opens the real colour dialog: while it runs its own event loop, the button
+// loses the focus to it, and the view closes and deletes the button. Whatever the dialog's
+// answer, nothing may touch the button afterwards.
+TEST_F(SettingsWndTest, ColourDialogAnsweredAfterItsEditorWasClosed)
+{
+    QtWarnings().clear();
+    struct Restore {
+        QtMessageHandler previous;
+        ~Restore() { qInstallMessageHandler(previous); }
+    } restore{qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            QtWarnings() << text;
+    })};
+    const int nRow = Row(S.General.LoadModel.CLR_LM_PL);
+    struct Case {
+        bool bOk;
+        QColor chosen;
+        unsigned uExpected; // as the settings keep it, 0x00BBGGRR
+    };
+    for (const Case& c : {Case{false, QColor(9, 9, 9), 0x0000FFu}, // red stays
+                          Case{true, QColor(1, 2, 3), 0x030201u}, Case{false, QColor(7, 8, 9), 0x030201u}}) {
+        SCOPED_TRACE(c.bOk ? "OK" : "Cancel");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_pWnd->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_pWnd.get()));
+        QTreeWidgetItem* item = m_pWnd->FindProperty(nRow);
+        m_pWnd->Grid()->scrollToItem(item);
+        m_pWnd->Grid()->editItem(item, 1);
+        QPointer<QPushButton> other = m_pWnd->Grid()->findChild<QPushButton*>();
+        ASSERT_FALSE(other.isNull());
+        EXPECT_EQ(other->text(), "Other...");
+        other->setFocus();
+        ASSERT_TRUE(other->hasFocus());
+
+        // Answered once the dialog holds the focus and the editor it replaced is gone.
+        bool bSeen = false;
+        bool bEditorGone = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            if (!dlg || !dlg->isActiveWindow())
+                return;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            bSeen = true;
+            bEditorGone = other.isNull();
+            answer.stop();
+            dlg->setCurrentColor(c.chosen);
+            if (c.bOk)
+                dlg->accept();
+            else
+                dlg->reject();
+        });
+        answer.start(20);
+        QTest::mouseClick(other, Qt::LeftButton);
+        answer.stop();
+        ASSERT_TRUE(bSeen);
+        EXPECT_TRUE(bEditorGone);
+        QApplication::processEvents();
+        EXPECT_EQ(g_pSettings->General.LoadModel.CLR_LM_PL, c.uExpected);
+    }
+    for (const QString& w : QtWarnings())
+        EXPECT_FALSE(w.contains("editor")) << qPrintable(w);
+    EXPECT_EQ(m_pWnd->ValueText(nRow), "RGB(1, 2, 3)");
+    // The row can be edited again.
+    m_pWnd->Grid()->editItem(m_pWnd->FindProperty(nRow), 1);
+    EXPECT_NE(m_pWnd->Grid()->findChild<QPushButton*>(), nullptr);
+}
+
+// The file picker's "..." runs a modal window too (answered here from a timer, with a
+// path): the field loses the focus to it, and the path chosen reaches the setting.
+TEST_F(SettingsWndTest, FileChosenInAModalWindowReachesTheSetting)
+{
+    const FileDialogAnswerer previous = SetFileDialogAnswerer([](const FileDialogRequest&) {
+        QDialog dlg;
+        dlg.setWindowTitle(QStringLiteral("Open"));
+        QTimer::singleShot(0, &dlg, [&dlg] {
+            dlg.activateWindow();
+            QTimer::singleShot(200, &dlg, &QDialog::accept);
+        });
+        dlg.exec();
+        return std::optional<std::wstring>(L"/tmp/chosen.pdf");
+    });
+    m_pWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_pWnd.get()));
+    QTreeWidgetItem* item = m_pWnd->FindProperty(Row(S.General.HELPFILEPATH));
+    m_pWnd->Grid()->scrollToItem(item);
+    m_pWnd->Grid()->setCurrentItem(item, 1);
+    m_pWnd->Grid()->editItem(item, 1);
+    auto* edit = m_pWnd->Grid()->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QToolButton* browse = nullptr;
+    for (QToolButton* b : m_pWnd->Grid()->findChildren<QToolButton*>())
+        if (b->text() == "...")
+            browse = b;
+    ASSERT_NE(browse, nullptr);
+    QTest::mouseClick(browse, Qt::LeftButton);
+    SetFileDialogAnswerer(previous);
+    QApplication::processEvents();
+    EXPECT_EQ(g_pSettings->General.HELPFILEPATH, L"/tmp/chosen.pdf");
 }
 
 TEST_F(SettingsWndTest, ResetAllAsksAndOnYesShowsEveryDefaultUnmarked)

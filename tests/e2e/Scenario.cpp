@@ -1,6 +1,7 @@
 #include "Scenario.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QAbstractItemView>
 #include <QAction>
@@ -52,6 +53,7 @@
 #include "ui/lmsheet/PropSheetLM.h"
 #include "app/MainFrame.h"
 #include "app/OutputWnd.h"
+#include <QStatusBar>
 #include "app/QELApp.h"
 #include "app/ToolbarCustomize.h"
 #include "app/doc/QELDoc.h"
@@ -392,6 +394,7 @@ private:
     void MenuBarDockedAtTheLeft();
     void CustomizeToolbars();
     void MenuItemOverAToolbarButton();
+    void ContextMenusUnderTypedKeys();
     void Quit();
 
     Driver& d;
@@ -1321,6 +1324,176 @@ void Scenario::MenuItemOverAToolbarButton()
         help->close();
 }
 
+// Right-clicks that open context menus (toolbar band, element pane, output pane, status
+// bar), with what a hurried user types into the open menu (letters, Return, Tab, Alt+A,
+// Escape), and right-clicks and clicks made beside a menu still up: real input through the
+// X server, reaching the program while its menus run their own event loops. Each piece of
+// input is chosen when the one before has been taken, from a timer that runs inside those
+// loops too. The program comes through with its panes and toolbars as they were; a window
+// a key opens is closed.
+void Scenario::ContextMenusUnderTypedKeys()
+{
+    CMainFrame& frame = d.Frame();
+    auto* elements = qobject_cast<CElementView*>(frame.GetPaneContent(ID_PANE_ELEMENTS));
+    auto* output = frame.findChild<COutputList*>();
+    QToolBar* band = nullptr;
+    for (QToolBar* bar : frame.findChildren<QToolBar*>())
+        if (!band && bar->parentWidget() == &frame && bar->isVisible())
+            band = bar;
+    if (!Check(elements && output && band && frame.statusBar(), QStringLiteral("the panes and a toolbar are shown")))
+        return;
+    QList<QPointer<QWidget>> shown;
+    for (QWidget* w : frame.findChildren<QWidget*>())
+        if ((qobject_cast<QToolBar*>(w) || qobject_cast<QDockWidget*>(w)) && w->isVisible())
+            shown << w;
+
+    // Where the right-clicks go, in global coordinates.
+    const auto targets = [&] {
+        QTreeWidget* tree = elements->Tree();
+        const QRect first = tree->topLevelItemCount() ? tree->visualItemRect(tree->topLevelItem(0)) : QRect();
+        return QList<QPoint>{
+            band->mapToGlobal(QPoint(3, band->height() / 2)), // the band's grip
+            tree->viewport()->mapToGlobal(first.isValid() ? first.center() : tree->viewport()->rect().center()),
+            output->viewport()->mapToGlobal(output->viewport()->rect().center()),
+            frame.statusBar()->mapToGlobal(QPoint(frame.statusBar()->width() / 4, frame.statusBar()->height() / 2)),
+        };
+    };
+    // A point of the window off the menu that is up, the wanted one when it is.
+    const auto beside = [&](const QPoint& wanted) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            return wanted;
+        const QRect covered = popup->frameGeometry().adjusted(-8, -8, 8, 8);
+        QList<QPoint> candidates = targets();
+        candidates.prepend(wanted);
+        candidates << frame.mapToGlobal(QPoint(frame.width() * 3 / 4, frame.height() / 2));
+        for (const QPoint& p : candidates)
+            if (!covered.contains(p))
+                return p;
+        return frame.mapToGlobal(QPoint(frame.width() - 20, frame.height() - 8));
+    };
+    const auto at = [](const QPoint& p) {
+        return QStringList{QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())};
+    };
+    const QStringList rightClick = {QStringLiteral("click"), QStringLiteral("3")};
+    const QStringList letters = {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                 QStringLiteral("qjz")};
+    const QStringList keys = {QStringLiteral("key"), QStringLiteral("Return"), QStringLiteral("key"),
+                              QStringLiteral("Tab"), QStringLiteral("key"),    QStringLiteral("alt+a")};
+    const QStringList escape = {QStringLiteral("key"), QStringLiteral("Escape")};
+
+    // The input, one piece after another: a piece is a function giving xdotool's arguments
+    // when its turn comes (empty: nothing to send).
+    std::deque<std::function<QStringList()>> pieces;
+    int nRound = 0;
+    for (int round = 0; round < 4; ++round)
+        for (int i = 0; i < 4; ++i) {
+            const auto target = [targets, i] { return targets()[i]; };
+            const auto next = [targets, beside, i] { return beside(targets()[(i + 1) % 4]); };
+            pieces.push_back([=, &nRound] {
+                nRound = round * 4 + i + 1;
+                return at(target()) + rightClick;
+            });
+            switch (round) {
+            case 0: // the menu answered by the keys, then closed
+                pieces.push_back([=] { return letters + keys + escape; });
+                break;
+            case 1: // the keys, and then a right-click beside the menu still up
+                pieces.push_back([=] { return letters + keys; });
+                pieces.push_back([=] { return at(next()) + rightClick; });
+                pieces.push_back([=] { return escape + escape; });
+                break;
+            case 2: // a right-click beside the menu at once, then the keys into what it opened
+                pieces.push_back([=] { return at(next()) + rightClick + letters + keys + escape; });
+                break;
+            default: // clicks beside the menu and keys, as fast as they come
+                pieces.push_back([=] {
+                    return at(next()) + rightClick + letters + at(next()) +
+                           QStringList{QStringLiteral("click"), QStringLiteral("1")} + keys + rightClick + escape +
+                           escape;
+                });
+                break;
+            }
+            // Between rounds: what the keys left open is closed, what they hid is shown.
+            pieces.push_back([&shown] {
+                while (QWidget* popup = QApplication::activePopupWidget())
+                    popup->close();
+                for (const QPointer<QWidget>& w : shown)
+                    if (w && !w->isVisible())
+                        w->show();
+                return QStringList();
+            });
+        }
+
+    // The menus that open, counted as they show.
+    struct MenuCount : QObject {
+        bool eventFilter(QObject* watched, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show && qobject_cast<QMenu*>(watched))
+                ++n;
+            return false;
+        }
+        int n = 0;
+    } menus;
+    qApp->installEventFilter(&menus);
+
+    XMoveTo(frame.statusBar());
+    Xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(frame.winId())});
+    int nWindows = 0;
+    QString failure;
+    QProcess xdo;
+    QElapsedTimer settled; // since the last piece was sent
+    settled.start();
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ++nWindows;
+            modal->setProperty("e2eAnswered", true);
+            modal->close();
+            return;
+        }
+        if (xdo.state() != QProcess::NotRunning || settled.elapsed() < 250 * SlowFactor() || pieces.empty())
+            return;
+        if (xdo.exitStatus() != QProcess::NormalExit || xdo.exitCode() != 0) {
+            failure = QString::fromLocal8Bit(xdo.readAllStandardError());
+            pieces.clear();
+            return;
+        }
+        const QStringList args = pieces.front()();
+        pieces.pop_front();
+        if (!args.isEmpty())
+            xdo.start(QStringLiteral("xdotool"), args);
+        settled.restart();
+    });
+    driver.start(20);
+    d.WaitFor([&] { return pieces.empty() && xdo.state() == QProcess::NotRunning; }, 240000,
+              QStringLiteral("the right-clicks and keys to be sent"));
+    Driver::Wait(300);
+    driver.stop();
+    qApp->removeEventFilter(&menus);
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    d.WaitFor([] { return !QApplication::activeModalWidget(); }, 10000, QStringLiteral("the windows closed"));
+    Check(failure.isEmpty(), QStringLiteral("xdotool: ") + failure);
+    Check(frame.isVisible(), QStringLiteral("the main window is still there"));
+    for (const QPointer<QWidget>& w : shown)
+        if (w && !w->isVisible())
+            w->show();
+    // Each round's first right-click opens a menu, unless one the round before opened late
+    // on a busy machine is still up and it closes that one instead.
+    Check(menus.n >= 8, QStringLiteral("the right-clicks of %1 rounds opened %2 menu(s)").arg(nRound).arg(menus.n));
+    Log(QStringLiteral("context menus under typed keys: %1 round(s), %2 menu(s) opened, %3 window(s) the keys "
+                       "opened closed")
+            .arg(nRound)
+            .arg(menus.n)
+            .arg(nWindows));
+    // What a key may have added to the case is not kept: the session ends without a question.
+    if (CQELDoc* doc = d.App().GetDocument(); doc && doc->IsModified()) {
+        Log(QStringLiteral("the keys changed the case; it is left unsaved"));
+        doc->SetModifiedFlag(false);
+    }
+}
+
 namespace {
 CGridCtrl* GridIn(QWidget& dlg)
 {
@@ -1499,6 +1672,7 @@ void Scenario::Run()
         {"the menu bar docked at the left", &Scenario::MenuBarDockedAtTheLeft},
         {"customise the toolbars", &Scenario::CustomizeToolbars},
         {"a menu item over a toolbar button", &Scenario::MenuItemOverAToolbarButton},
+        {"context menus under typed keys", &Scenario::ContextMenusUnderTypedKeys},
         {"dialogs by keyboard and pointer", &Scenario::DialogsByKeyboardAndPointer},
         {"save and reopen", &Scenario::SaveAndReopen},
         {"quit", &Scenario::Quit},

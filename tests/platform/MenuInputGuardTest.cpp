@@ -1,7 +1,8 @@
 // A menu item lying over a toolbar button: the clicks the window system collects while the
 // item's command holds the window were made on the menu the user still saw, and reach no
 // button under it. Such clicks are stood in for by mouse events posted to the window from
-// inside the command: they wait, as the window system's do, until the command returns.
+// inside the command, stamped a little after the event that chose the item: they wait, as
+// the window system's do, until the command returns.
 #include "platform/wnd/MenuInputGuard.h"
 
 #include <QApplication>
@@ -9,7 +10,10 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QThread>
 #include <QTest>
 #include <QToolBar>
 #include <QWindow>
@@ -40,30 +44,62 @@ protected:
         QObject::connect(m_pPdf, &QAction::triggered, [this] {
             ++nPdf;
             ClickQueuedOnTheButton();
+            // The command takes a while, and the window system's clock runs on meanwhile.
+            QThread::msleep(30);
+            QTest::lastMouseTimestamp += 1000;
         });
+        m_pHelp->installEventFilter(&m_Stamps);
         window.resize(600, 300);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 
-    // The user clicks again while the command runs: a press and a release over the button.
+    // The user clicks again while the command runs: a press and a release over the button,
+    // stamped after the last event the menu had.
     void ClickQueuedOnTheButton()
     {
+        ulong t = m_Stamps.tLast;
         QWidget* button = m_pBar->widgetForAction(m_pLme);
         QWindow* handle = window.windowHandle();
         const QPointF global = button->mapToGlobal(QPointF(button->rect().center()));
         const QPointF local = handle->mapFromGlobal(global);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-            QCoreApplication::postEvent(
-                handle,
-                new QMouseEvent(type, local, local, global, Qt::LeftButton,
-                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            auto* e = new QMouseEvent(type, local, local, global, Qt::LeftButton,
+                                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            e->setTimestamp(t += 5);
+            QCoreApplication::postEvent(handle, e);
+        }
     }
 
+    // A key on the shown menu, stamped on the clock of the mouse events.
+    void KeyOnTheMenu(int key)
+    {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent e(type, key, Qt::NoModifier);
+            e.setTimestamp(ulong(++QTest::lastMouseTimestamp));
+            QCoreApplication::sendEvent(m_pHelp, &e);
+        }
+    }
+
+    // The time stamp of the last mouse or key event a widget had.
+    struct Stamps : QObject {
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
+                e->type() == QEvent::KeyPress)
+                tLast = static_cast<QInputEvent*>(e)->timestamp();
+            return false;
+        }
+        ulong tLast = 0;
+    } m_Stamps;
+
+    // The window system's clicks reach a window first: these do, so that the guard learns
+    // the window system's clock from them.
     void OpenHelp()
     {
         QMenuBar* bar = window.menuBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(m_pHelp->menuAction()).center());
+        const QPoint at = bar->mapTo(&window, bar->actionGeometry(m_pHelp->menuAction()).center());
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
         ASSERT_TRUE(WaitFor([this] { return m_pHelp->isVisible(); }));
     }
 
@@ -82,8 +118,8 @@ TEST_F(MenuOverToolbar, ClicksMadeWhileAnItemsCommandRunsReachNoButton)
 {
     OpenHelp();
     const QPoint item = m_pHelp->actionGeometry(m_pPdf).center();
-    QTest::mouseMove(m_pHelp, item);
-    QTest::mouseClick(m_pHelp, Qt::LeftButton, {}, item);
+    QTest::mouseMove(m_pHelp->windowHandle(), item);
+    QTest::mouseClick(m_pHelp->windowHandle(), Qt::LeftButton, {}, item);
     QTest::qWait(50);
     EXPECT_EQ(nPdf, 1);
     EXPECT_EQ(nLme, 0);
@@ -97,10 +133,10 @@ TEST_F(MenuOverToolbar, ClicksMadeWhileAnItemsCommandRunsReachNoButton)
 TEST_F(MenuOverToolbar, ClicksMadeWhileAnItemChosenByKeyRunsReachNoButton)
 {
     OpenHelp();
-    QTest::keyClick(m_pHelp, Qt::Key_Down);
+    KeyOnTheMenu(Qt::Key_Down);
     if (m_pHelp->activeAction() != m_pPdf)
         m_pHelp->setActiveAction(m_pPdf);
-    QTest::keyClick(m_pHelp, Qt::Key_Return);
+    KeyOnTheMenu(Qt::Key_Return);
     QTest::qWait(50);
     EXPECT_EQ(nPdf, 1);
     EXPECT_EQ(nLme, 0);
@@ -117,4 +153,32 @@ TEST_F(MenuOverToolbar, ClicksMadeWhileAToolbarCommandRunsStillCount)
     QTest::mouseClick(m_pBar->widgetForAction(m_pLme), Qt::LeftButton);
     QTest::qWait(50);
     EXPECT_EQ(nLme, 2);
+}
+
+// The menu a toolbar band gives on a right-click is deleted as it closes. A right-button
+// press beside it closes it, and the window system's handing on of that press goes on after
+// the menu has handled it: the menu must still be there then, gone only afterwards.
+TEST_F(MenuOverToolbar, RightPressBesideAMenuThatIsDeletedOnCloseClosesIt)
+{
+    for (int round = 0; round < 3; ++round) {
+        QPointer<QMenu> band = window.createPopupMenu();
+        ASSERT_FALSE(band.isNull());
+        band->setAttribute(Qt::WA_DeleteOnClose);
+        band->popup(window.mapToGlobal(QPoint(40, 60)));
+        ASSERT_TRUE(WaitFor([&] { return band && band->isVisible() && band->windowHandle(); }));
+        const QPointer<QWindow> popup = band->windowHandle();
+        const QPoint beside(band->width() + 60, band->height() / 2);
+        const QPoint global = popup->mapToGlobal(beside);
+        QTest::mousePress(popup, Qt::RightButton, {}, beside);
+        // The release goes where the pointer is: the popup's window, or what lies under it.
+        if (popup)
+            QTest::mouseRelease(popup, Qt::RightButton, {}, beside);
+        else
+            QTest::mouseRelease(window.windowHandle(), Qt::RightButton, {},
+                                window.windowHandle()->mapFromGlobal(global));
+        EXPECT_TRUE(WaitFor([&] { return band.isNull(); }));
+    }
+    // The window takes clicks as before.
+    QTest::mouseClick(m_pBar->widgetForAction(m_pLme), Qt::LeftButton);
+    EXPECT_EQ(nLme, 1);
 }
