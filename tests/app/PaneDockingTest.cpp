@@ -12,6 +12,7 @@
 #include "app/AppIds.h"
 #include "platform/wnd/DockingGuides.h"
 #include "platform/wnd/DockingManager.h"
+#include "platform/wnd/MenuBarDock.h"
 #include "platform/wnd/PaneCaption.h"
 
 using namespace qeltest;
@@ -158,7 +159,7 @@ TEST_F(PaneDocking, APaneHiddenToEachSideSlidesOutWhenItsTabIsPointedAtAndIsPinn
         const QRect out = InFrame(flyout);
         const QRect barRect = InFrame(bar);
         EXPECT_FALSE(out.intersects(barRect));
-        EXPECT_FALSE(out.intersects(InFrame(Frame().menuBar())));
+        EXPECT_FALSE(out.intersects(InFrame(Frame().GetMenuBarDock())));
         EXPECT_FALSE(out.intersects(InFrame(Frame().statusBar())));
         switch (side) {
         case Qt::LeftDockWidgetArea:
