@@ -680,6 +680,8 @@ int main(int argc, char** argv)
         const auto [seed, data] = MakeMutant(seeds, o, o.only);
         const fs::path path = work / "only.qel";
         WriteFile(path, data);
+        // Under the memory limit of a child, so that a blow-up shows here as there.
+        LimitMemory(o.maxMb);
         const int r = OpenOne(*seed, path);
         std::printf("mutant %lld of %s: %s\n", o.only, seed->name.c_str(),
                     r == kAccepted  ? "accepted"
