@@ -4,11 +4,13 @@
 # server holds it: servers that let X choose (-displayfd alone, xvfb-run -a) all start at
 # the lowest free number, and one of them ending could take away the socket of a server
 # that had just been given the number it freed.
-# The server has said it is ready once it writes its number, but the command starts only
-# after a client has connected to it and read its screen: on a loaded machine the first
-# connection has failed right after that word. A server no client can reach is ended and
-# a new one started, a few times; the last one's log is printed on giving up. -noreset:
-# the check's client leaving must not make the server reset while the command connects.
+# -noreset: without it the server resets each time its last client leaves (the check
+# below, and xdotool polling for a window while the program starts, leave many times),
+# and a client that connects during a reset is turned away: the program's first start
+# then failed with "could not connect to display", most often on a loaded machine where
+# a reset takes long. The command starts only after a client has connected and read the
+# screen; a server no client can reach is ended and a new one started, a few times, and
+# the last one's log is printed on giving up.
 # Usage: with-xvfb.sh COMMAND [ARG...]
 set -euo pipefail
 for tool in Xvfb xdpyinfo; do
