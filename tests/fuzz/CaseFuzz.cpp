@@ -26,8 +26,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <new>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -43,12 +43,12 @@
 #include "app/doc/DocHost.h"
 #include "app/doc/QELDoc.h"
 #include "core/analysis/AnalysisOptions.h"
+#include "core/bounds/ElementChecks.h"
 #include "core/bridge/Bridge.h"
 #include "core/bridge/BridgeSet.h"
 #include "core/loads/LoadModel.h"
 #include "core/loads/LoadModelEnsemble.h"
 #include "core/reference/ReferenceCollection.h"
-#include "core/bounds/ElementChecks.h"
 #include "core/settings/SettingEntries.h"
 #include "core/settings/Settings.h"
 #include "platform/base/CLocale.h"
@@ -509,6 +509,20 @@ std::wstring SettingsOutOfBounds(CSettings& settings)
     return {};
 }
 
+// Each step of a child (the open, each kind's save and reopen) has the CPU time of the
+// run's --timeout; past it the child gets SIGXCPU, which the runner counts as a hang.
+int g_nStepCpuSeconds = 5;
+void StartStep()
+{
+    struct rusage ru {};
+    ::getrusage(RUSAGE_SELF, &ru);
+    const rlim_t cpu = static_cast<rlim_t>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + 1 + g_nStepCpuSeconds);
+    const struct rlimit limit {
+        cpu, cpu + 1
+    };
+    ::setrlimit(RLIMIT_CPU, &limit);
+}
+
 // A case taken in: saved in both kinds, each saved file opened again and saved again to
 // the same bytes. A save may refuse what the case holds, if it says why.
 int SaveAndReopen(CQELDoc& doc, const fs::path& path)
@@ -516,6 +530,7 @@ int SaveAndReopen(CQELDoc& doc, const fs::path& path)
     for (bool bBinary : {true, false}) {
         const char* kind = bBinary ? "binary" : "XML";
         g_pSettings->General.USEBINARYFILEFORMAT = bBinary;
+        StartStep();
         const fs::path first = path.string() + ".first", second = path.string() + ".second";
         std::wstring sError;
         if (!doc.OnSaveDocument(Utf8ToWide(first.string()), sError)) {
@@ -750,14 +765,11 @@ int main(int argc, char** argv)
                     ::close(fd);
                 }
                 // A hang is judged by the child's own CPU time, so a busy machine does not
-                // turn a slow open into one; the wall-clock alarm only catches a child that
+                // turn a slow step into one; the wall-clock alarm only catches a child that
                 // waits for ever without using the CPU, with a wide margin: a machine short
                 // of memory stalls a child for a minute and more without it using any.
-                const rlim_t cpu = static_cast<rlim_t>(o.timeout);
-                const struct rlimit limit {
-                    cpu, cpu + 1
-                };
-                ::setrlimit(RLIMIT_CPU, &limit);
+                g_nStepCpuSeconds = o.timeout;
+                StartStep();
                 ::alarm(static_cast<unsigned>(std::max(600, o.timeout * 120)));
                 LimitMemory(o.maxMb);
                 std::exit(OpenOne(*seed, path));
