@@ -2,7 +2,8 @@
 # The long runs of the damaged-file runner, of which the test command opens a few
 # thousand (a few hundred under the sanitizers):
 #   scripts/fuzz.sh [COUNT [JOBS [SEED]]]          release build, 20,000 mutants
-#   QEL_FUZZ_ASAN=1 scripts/fuzz.sh [COUNT ...]    under the sanitizers, 5,000 mutants
+#   QEL_FUZZ_ASAN=1 scripts/fuzz.sh [COUNT ...]    under the sanitizers, 5,000 mutants, and
+#                                                  every hostile-value run
 # JOBS defaults to every core, SEED to the day's (printed, so that a run repeats).
 # Files that crash, hang, blow up, are taken in out of range or save what cannot be opened
 # again are kept in the build folder's casefuzz-failures with what their child printed;
@@ -23,5 +24,14 @@ else
   dir=build/release
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 fi
-cmake --build "$dir" --target qel_casefuzz -j "$jobs"
-"$dir/tests/qel_casefuzz" --count "$count" --jobs "$jobs" --seed "$seed" --out "$dir/casefuzz-failures"
+targets=(qel_casefuzz)
+[[ "${QEL_FUZZ_ASAN:-0}" == 1 ]] && targets+=(qel_app_tests)
+cmake --build "$dir" --target "${targets[@]}" -j "$jobs"
+rc=0
+"$dir/tests/qel_casefuzz" --count "$count" --jobs "$jobs" --seed "$seed" --out "$dir/casefuzz-failures" || rc=$?
+if [[ "${QEL_FUZZ_ASAN:-0}" == 1 ]]; then
+  # The hostile-value runs that the test command leaves to the release build (minutes
+  # each under the sanitizers).
+  (cd "$dir" && QEL_FULL_SETS=1 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" -R HostileRuns) || rc=$?
+fi
+exit "$rc"
