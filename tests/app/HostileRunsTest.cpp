@@ -38,7 +38,8 @@ struct Hostile {
     double collStep = 1.0; // reference collection, m
     double overstress = 1.4;
     double location = 0.0; // single position, m
-    // Runs for minutes under the sanitizers: those builds leave it to the release build.
+    // Runs for a minute or more under the sanitizers: those builds leave it to the release
+    // build, unless QEL_FULL_SETS is set (scripts/fuzz.sh).
     bool bHeavy = false;
     // The collection's own set, when the analysed set is too large to save twice in a test.
     std::function<std::shared_ptr<CBridgeSet>()> collectionSet = nullptr;
@@ -76,9 +77,9 @@ const std::vector<Hostile> kInRange = {
     {"1,000 spans of 1,000 m", [] { return Spans(std::vector<double>(1000, 1.0), 1000.0); }, [] { return Truck(); },
      [] { return Set(1000.0, 1000.0, 1.0, BC_THREESPAN); }, 1000.0, 1000.0, 1.4, 3.0e5, true},
     {"1,000 spans of 0.1 m at a step of 0.001 m", [] { return Spans(std::vector<double>(1000, 1.0), 0.1); },
-     [] { return Truck(); }, [] { return Set(0.1, 0.1, 1.0); }, 0.001, 0.001, 1.4, 50.0},
+     [] { return Truck(); }, [] { return Set(0.1, 0.1, 1.0); }, 0.001, 0.001, 1.4, 50.0, true},
     {"a step of 0.001 m over a 1,000 m span", [] { return Spans({1.0}, 1000.0); }, [] { return Truck(); },
-     [] { return Set(); }, 0.001, 0.5, 1.4, 0.0},
+     [] { return Set(); }, 0.001, 0.5, 1.4, 0.0, true},
     {"an axle 1,000 m behind the first",
      [] {
          return Spans({1.0, 1.0}, 20.0);
@@ -302,8 +303,8 @@ protected:
 TEST_P(HostileRuns, EveryAnalysisIsRefusedByNameOrGivesFiniteTablesAndTheCaseReopens)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    if (GetParam().bHeavy)
-        GTEST_SKIP() << "left to the release build";
+    if (GetParam().bHeavy && !std::getenv("QEL_FULL_SETS"))
+        GTEST_SKIP() << "left to the release build and scripts/fuzz.sh";
 #endif
     CQELDoc& doc = Doc();
     doc.m_bOutGraphs = true;

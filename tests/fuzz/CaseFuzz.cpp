@@ -1,14 +1,18 @@
 // Damaged case and settings files, as a user's disk or mail might hand them over. A few
 // seed cases are made through the document's own commands and saved in both kinds; each
 // mutant of them is opened through the open command in a process of its own, which must
-// accept or refuse it: never crash, hang or grow past the memory limit.
+// accept or refuse it: never crash, hang or grow past the memory limit. What it accepts
+// must hold only values in their ranges, and a case it accepts must save so that the
+// saved file opens again and saves to the same bytes (a save may refuse, naming why):
+// a save that reports success and cannot be opened again is a case lost.
 //
-//   qel_casefuzz [--count N] [--seed S] [--jobs J] [--timeout CPU-SECONDS] [--max-mb MB]
-//                [--out DIR] [--only I]
+//   qel_casefuzz [--count N] [--seed S|daily] [--jobs J] [--timeout CPU-SECONDS]
+//                [--max-mb MB] [--out DIR] [--only I]
 //
-// Mutant i is the same for the same seed on every machine; --only I opens that one in
-// this process (for a debugger). Files that crash, hang or use too much memory are
-// written to DIR (default casefuzz-failures) under their number.
+// Mutant i is the same for the same seed on every machine; "daily" takes the number of
+// the day (UTC), printed so that a failure repeats. --only I opens that one in this
+// process (for a debugger). Files that fail are written to DIR (default
+// casefuzz-failures) under their number, with what the child printed.
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -17,14 +21,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -35,11 +43,13 @@
 #include "app/doc/DocHost.h"
 #include "app/doc/QELDoc.h"
 #include "core/analysis/AnalysisOptions.h"
+#include "core/bounds/ElementChecks.h"
 #include "core/bridge/Bridge.h"
 #include "core/bridge/BridgeSet.h"
 #include "core/loads/LoadModel.h"
 #include "core/loads/LoadModelEnsemble.h"
 #include "core/reference/ReferenceCollection.h"
+#include "core/settings/SettingEntries.h"
 #include "core/settings/Settings.h"
 #include "platform/base/CLocale.h"
 
@@ -452,27 +462,153 @@ std::string Mutate(const Seed& seed, Rng& rng)
 
 // ---------------------------------------------------------------- one mutant
 
-enum ExitCode { kAccepted = 0, kRefused = 3 };
+// A child's exit codes besides 0: kRefused an honest refusal; the others are faults.
+enum ExitCode { kAccepted = 0, kRefused = 3, kNotReopened = 4, kOutOfBounds = 5, kOverMemory = 6 };
 
-// Opens one file as the program would and says whether it was taken.
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream is(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(is)), std::istreambuf_iterator<char>());
+}
+
+// The first value of an accepted case outside its range, or empty.
+std::wstring CaseOutOfBounds(const CQELDoc& doc)
+{
+    for (const auto& p : doc.m_vBridge)
+        if (std::wstring s = CheckBridgeValues(*p); !s.empty())
+            return ElementLabel(*p) + L": " + s;
+    for (const auto& p : doc.m_vBridgeSet)
+        if (std::wstring s = CheckBridgeSetValues(*p); !s.empty())
+            return ElementLabel(*p) + L": " + s;
+    for (const auto& p : doc.m_vLoadModel)
+        if (std::wstring s = CheckLoadModelValues(*p); !s.empty())
+            return ElementLabel(*p) + L": " + s;
+    for (const auto& pLME : doc.m_vLoadModelEnsemble)
+        for (const auto& p : pLME->m_vLoadModel)
+            if (std::wstring s = CheckLoadModelValues(*p); !s.empty())
+                return ElementLabel(*p) + L" of " + ElementLabel(*pLME) + L": " + s;
+    for (const auto& p : doc.m_vRefCollection)
+        if (std::wstring s = CheckRefCollectionValues(*p); !s.empty())
+            return ElementLabel(*p) + L": " + s;
+    return {};
+}
+
+// The first setting outside its range, or empty. A bool is one byte that must be 0 or 1.
+std::wstring SettingsOutOfBounds(CSettings& settings)
+{
+    for (const SettingEntry& e : GetSettingEntries()) {
+        bool bIn = InSettingRange(e, settings);
+        if (e.kind == SettingKind::Bool) {
+            unsigned char byte = 0;
+            std::memcpy(&byte, e.pField(settings), 1);
+            bIn = byte <= 1;
+        }
+        if (!bIn)
+            return e.sName;
+    }
+    return {};
+}
+
+// Each step of a child (the open, each kind's save and reopen) has the CPU time of the
+// run's --timeout; past it the child gets SIGXCPU, which the runner counts as a hang.
+int g_nStepCpuSeconds = 5;
+void StartStep()
+{
+    struct rusage ru {};
+    ::getrusage(RUSAGE_SELF, &ru);
+    const rlim_t cpu = static_cast<rlim_t>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + 1 + g_nStepCpuSeconds);
+    const struct rlimit limit {
+        cpu, cpu + 1
+    };
+    ::setrlimit(RLIMIT_CPU, &limit);
+}
+
+// A case taken in: saved in both kinds, each saved file opened again and saved again to
+// the same bytes. A save may refuse what the case holds, if it says why.
+int SaveAndReopen(CQELDoc& doc, const fs::path& path)
+{
+    for (bool bBinary : {true, false}) {
+        const char* kind = bBinary ? "binary" : "XML";
+        g_pSettings->General.USEBINARYFILEFORMAT = bBinary;
+        StartStep();
+        const fs::path first = path.string() + ".first", second = path.string() + ".second";
+        std::wstring sError;
+        if (!doc.OnSaveDocument(Utf8ToWide(first.string()), sError)) {
+            if (sError.empty()) {
+                std::fprintf(stderr, "the %s save failed without a message\n", kind);
+                return kNotReopened;
+            }
+            continue;
+        }
+        CQELDoc again;
+        if (!again.OnOpenDocument(Utf8ToWide(first.string()), sError)) {
+            std::fprintf(stderr, "the %s save reported success, and the saved file is refused: %s\n", kind,
+                         WideToUtf8(sError).c_str());
+            return kNotReopened;
+        }
+        if (!again.OnSaveDocument(Utf8ToWide(second.string()), sError)) {
+            std::fprintf(stderr, "the reopened %s save cannot be saved again: %s\n", kind, WideToUtf8(sError).c_str());
+            return kNotReopened;
+        }
+        if (ReadAll(first) != ReadAll(second)) {
+            std::fprintf(stderr, "the reopened %s save saves to other bytes\n", kind);
+            return kNotReopened;
+        }
+        std::error_code ec;
+        fs::remove(first, ec);
+        fs::remove(second, ec);
+    }
+    return kAccepted;
+}
+
+// Opens one file as the program would and says whether it was taken, and whether what
+// was taken is sound.
 int OpenOne(const Seed& seed, const fs::path& path)
 {
     if (seed.bSettings) {
         std::wstring sMessage;
-        return CSettings::Load(Utf8ToWide(path.string()), sMessage) ? kAccepted : kRefused;
+        if (!CSettings::Load(Utf8ToWide(path.string()), sMessage))
+            return kRefused;
+        if (const std::wstring s = SettingsOutOfBounds(*g_pSettings); !s.empty()) {
+            std::fprintf(stderr, "accepted settings with %s out of its range\n", WideToUtf8(s).c_str());
+            return kOutOfBounds;
+        }
+        return kAccepted;
     }
     CQELDoc doc;
     if (!doc.OnOpenDocument(Utf8ToWide(path.string())))
         return kRefused;
-    // What was taken must be whole enough to be written again.
-    try {
-        CaseContents contents{doc.m_vBridge,        doc.m_vBridgeSet, doc.m_vLoadModel, doc.m_vLoadModelEnsemble,
-                              doc.m_vRefCollection, doc.m_sCaseRef,   doc.m_sCaseNotes};
-        (void)MakeCaseFileData(contents, true);
-        (void)MakeCaseFileData(contents, false);
-    } catch (const std::exception&) {
+    if (const std::wstring s = CaseOutOfBounds(doc); !s.empty()) {
+        std::fprintf(stderr, "accepted a case with a value out of its range: %s\n", WideToUtf8(s).c_str());
+        return kOutOfBounds;
     }
-    return kAccepted;
+    return SaveAndReopen(doc, path);
+}
+
+// In a child: its address space is limited to what it holds now and the allowed growth,
+// so that a blow-up ends as one (a failed allocation), not as the machine's out-of-memory
+// kill that looks like a hang. A sanitizer's reserved shadow is part of what it holds.
+void LimitMemory(long long maxMb)
+{
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(f);
+    }
+    const rlim_t limit =
+        static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (static_cast<rlim_t>(maxMb) << 20);
+    const struct rlimit as {
+        limit, limit
+    };
+    ::setrlimit(RLIMIT_AS, &as);
+    // The reader may catch std::bad_alloc and refuse the file: the blow-up is reported
+    // all the same.
+    std::set_new_handler([] {
+        static const char kText[] = "an allocation failed at the memory limit\n";
+        (void)!::write(2, kText, sizeof kText - 1);
+        ::_exit(kOverMemory);
+    });
 }
 
 struct Options {
@@ -501,9 +637,11 @@ Options Parse(int argc, char** argv)
         };
         if (a == "--count")
             o.count = std::atoll(need());
-        else if (a == "--seed")
-            o.seed = std::strtoull(need(), nullptr, 10);
-        else if (a == "--jobs")
+        else if (a == "--seed") {
+            const std::string v = need();
+            o.seed = v == "daily" ? static_cast<std::uint64_t>(std::time(nullptr) / 86400)
+                                  : std::strtoull(v.c_str(), nullptr, 10);
+        } else if (a == "--jobs")
             o.jobs = std::max(1, std::atoi(need()));
         else if (a == "--timeout")
             o.timeout = std::max(1, std::atoi(need()));
@@ -515,7 +653,7 @@ Options Parse(int argc, char** argv)
             o.only = std::atoll(need());
         else {
             std::fprintf(stderr,
-                         "usage: %s [--count N] [--seed S] [--jobs J] [--timeout SEC] [--max-mb MB] "
+                         "usage: %s [--count N] [--seed S|daily] [--jobs J] [--timeout SEC] [--max-mb MB] "
                          "[--out DIR] [--only I]\n",
                          argv[0]);
             std::exit(2);
@@ -550,14 +688,20 @@ int main(int argc, char** argv)
     for (const Seed& s : seeds)
         std::fprintf(stdout, " %s%s %zu B;", s.name.c_str(), s.bSettings ? "" : (s.bBinary ? " binary" : " xml"),
                      s.data.size());
-    std::fprintf(stdout, "\n");
+    std::fprintf(stdout, "\nseed %llu (--seed %llu repeats this run)\n", static_cast<unsigned long long>(o.seed),
+                 static_cast<unsigned long long>(o.seed));
 
     if (o.only >= 0) {
         const auto [seed, data] = MakeMutant(seeds, o, o.only);
         const fs::path path = work / "only.qel";
         WriteFile(path, data);
+        // Under the memory limit of a child, so that a blow-up shows here as there.
+        LimitMemory(o.maxMb);
         const int r = OpenOne(*seed, path);
-        std::printf("mutant %lld of %s: %s\n", o.only, seed->name.c_str(), r == kAccepted ? "accepted" : "refused");
+        std::printf("mutant %lld of %s: %s\n", o.only, seed->name.c_str(),
+                    r == kAccepted  ? "accepted"
+                    : r == kRefused ? "refused"
+                                    : "accepted, but not sound (above)");
         fs::remove_all(work);
         return 0;
     }
@@ -573,12 +717,29 @@ int main(int argc, char** argv)
     long long slowestIndex = -1;
     long maxRssKb = 0;
 
-    auto keepFailure = [&](const Running& r, const char* what) {
+    long long notReopened = 0, outOfBounds = 0;
+    // Keeps the mutant and what its child printed, and shows the start of that.
+    auto keepFailure = [&](const Running& r, const std::string& what) {
         fs::create_directories(o.out);
         const fs::path kept = o.out / ("mutant-" + std::to_string(r.index) + ".qel");
         std::error_code ec;
         fs::copy_file(r.path, kept, fs::copy_options::overwrite_existing, ec);
-        std::fprintf(stdout, "mutant %lld: %s (kept as %s)\n", r.index, what, kept.c_str());
+        fs::copy_file(r.path.string() + ".log", kept.string() + ".log", fs::copy_options::overwrite_existing, ec);
+        std::fprintf(stdout, "mutant %lld: %s (kept as %s; --only %lld --seed %llu opens it)\n", r.index, what.c_str(),
+                     kept.c_str(), r.index, static_cast<unsigned long long>(o.seed));
+        std::ifstream log(r.path.string() + ".log");
+        std::string line;
+        for (int n = 0; n < 40 && std::getline(log, line); ++n)
+            std::fprintf(stdout, "    %s\n", line.c_str());
+    };
+    // What a sanitizer prints when the memory limit stops an allocation.
+    auto sanitizerOutOfMemory = [](const fs::path& log) {
+        const std::string text = ReadAll(log);
+        for (const char* what : {"out of memory", "allocation-size-too-big", "exceeds maximum supported size",
+                                 "rss-limit-exceeded", "Failed to mmap", "failed to allocate"})
+            if (text.find(what) != std::string::npos)
+                return true;
+        return false;
     };
 
     while (next < o.count || !running.empty()) {
@@ -588,21 +749,29 @@ int main(int argc, char** argv)
             const fs::path path = work / ("mutant-" + std::to_string(i) + ".qel");
             WriteFile(path, data);
             std::fflush(stdout);
+            std::fflush(stderr);
             const pid_t pid = ::fork();
             if (pid < 0) {
                 std::perror("fork");
                 return 2;
             }
             if (pid == 0) {
+                // What the child prints (a sanitizer's report among it) goes to a file kept
+                // with the mutant when it fails.
+                const int fd = ::open((path.string() + ".log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (fd >= 0) {
+                    ::dup2(fd, 1);
+                    ::dup2(fd, 2);
+                    ::close(fd);
+                }
                 // A hang is judged by the child's own CPU time, so a busy machine does not
-                // turn a slow open into one; the wall-clock alarm only catches a child that
-                // waits for ever without using the CPU.
-                const rlim_t cpu = static_cast<rlim_t>(o.timeout);
-                const struct rlimit limit {
-                    cpu, cpu + 1
-                };
-                ::setrlimit(RLIMIT_CPU, &limit);
-                ::alarm(static_cast<unsigned>(o.timeout) * 12);
+                // turn a slow step into one; the wall-clock alarm only catches a child that
+                // waits for ever without using the CPU, with a wide margin: a machine short
+                // of memory stalls a child for a minute and more without it using any.
+                g_nStepCpuSeconds = o.timeout;
+                StartStep();
+                ::alarm(static_cast<unsigned>(std::max(600, o.timeout * 120)));
+                LimitMemory(o.maxMb);
                 std::exit(OpenOne(*seed, path));
             }
             running[pid] = {i, std::chrono::steady_clock::now(), path};
@@ -626,36 +795,51 @@ int main(int argc, char** argv)
         const double cpuMs =
             (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
         slowestCpuMs = std::max(slowestCpuMs, cpuMs);
-        const bool bOutOfTime = WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL ||
-                                                        WTERMSIG(status) == SIGALRM);
+        const int signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        // SIGKILL comes from the hard CPU limit, or from the system when memory runs out.
+        const bool bOutOfTime =
+            signal == SIGXCPU || signal == SIGALRM || (signal == SIGKILL && cpuMs >= o.timeout * 1000.0);
+        const bool bOverMemory =
+            code == kOverMemory || ru.ru_maxrss / 1024 > o.maxMb || signal == SIGKILL ||
+            (code != kAccepted && code != kRefused && sanitizerOutOfMemory(r.path.string() + ".log"));
         if (bOutOfTime) {
             ++hangs;
             keepFailure(r, "hang");
-        } else if (WIFEXITED(status) && WEXITSTATUS(status) == kAccepted) {
-            ++accepted;
-        } else if (WIFEXITED(status) && WEXITSTATUS(status) == kRefused) {
-            ++refused;
-        } else {
-            ++crashes;
-            keepFailure(r, WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "crash (sanitizer or exit code)");
-        }
-        if (ru.ru_maxrss / 1024 > o.maxMb) {
+        } else if (bOverMemory) {
             ++overMemory;
             keepFailure(r, "over the memory limit");
+        } else if (code == kAccepted) {
+            ++accepted;
+        } else if (code == kRefused) {
+            ++refused;
+        } else if (code == kNotReopened) {
+            ++notReopened;
+            keepFailure(r, "accepted, and what it saved does not open again as it was");
+        } else if (code == kOutOfBounds) {
+            ++outOfBounds;
+            keepFailure(r, "accepted with a value out of its range");
+        } else {
+            ++crashes;
+            keepFailure(r, signal ? strsignal(signal) : "crash (sanitizer or exit code " + std::to_string(code) + ")");
         }
         std::error_code ec;
         fs::remove(r.path, ec);
-        const long long done = accepted + refused + crashes + hangs;
+        fs::remove(r.path.string() + ".log", ec);
+        fs::remove(r.path.string() + ".first", ec);
+        fs::remove(r.path.string() + ".second", ec);
+        const long long done = accepted + refused + crashes + hangs + overMemory + notReopened + outOfBounds;
         if (done % 10000 == 0)
             std::fprintf(stderr, "%lld of %lld done\n", done, o.count);
     }
     fs::remove_all(work);
 
-    std::printf("mutants %lld: accepted %lld, refused %lld, crashes %lld, hangs %lld, over %lld MB %lld; "
+    std::printf("mutants %lld (seed %llu): accepted %lld, refused %lld, crashes %lld, hangs %lld, over %lld MB %lld, "
+                "saves that do not open again as saved %lld, accepted out of range %lld; "
                 "slowest %.0f ms (mutant %lld), most CPU %.0f ms, peak memory %ld MB\n",
-                o.count, accepted, refused, crashes, hangs, o.maxMb, overMemory, slowestMs, slowestIndex, slowestCpuMs,
-                maxRssKb / 1024);
-    const long long failed = crashes + hangs + overMemory;
+                o.count, static_cast<unsigned long long>(o.seed), accepted, refused, crashes, hangs, o.maxMb,
+                overMemory, notReopened, outOfBounds, slowestMs, slowestIndex, slowestCpuMs, maxRssKb / 1024);
+    const long long failed = crashes + hangs + overMemory + notReopened + outOfBounds;
     std::printf("%lld passed, %lld failed\n", o.count - failed, failed);
     return failed == 0 ? 0 : 1;
 }
