@@ -168,6 +168,19 @@ struct XmlEdit {
     std::string error; // the archive's text in the box
 };
 
+// The XML with the edit made; empty, and a failure, when the text to edit is not in it.
+std::string Edited(const std::string& xml, const XmlEdit& e)
+{
+    const size_t at = xml.find(e.from);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no " << e.from << " in " << xml;
+        return {};
+    }
+    std::string bad = xml;
+    bad.replace(at, e.from.size(), e.to);
+    return bad;
+}
+
 // Hand-made XML: each edit of a small XML case is refused with the archive's text.
 TEST_F(CaseFileDamageTest, CraftedXmlIsRefusedWithTheArchivesText)
 {
@@ -187,10 +200,9 @@ TEST_F(CaseFileDamageTest, CraftedXmlIsRefusedWithTheArchivesText)
     };
     for (const XmlEdit& e : edits) {
         SCOPED_TRACE(e.what);
-        const size_t at = xml.find(e.from);
-        ASSERT_NE(at, std::string::npos) << xml;
-        std::string bad = xml;
-        bad.replace(at, e.from.size(), e.to);
+        const std::string bad = Edited(xml, e);
+        if (bad.empty())
+            continue;
         const std::string error = e.error;
         const std::wstring sOpened = OpenRefused(bad);
         EXPECT_EQ(sOpened.rfind(kOpenError + L"The file is damaged or was not written by QEL: ", 0), 0u)
@@ -289,11 +301,10 @@ TEST_F(CaseFileDamageTest, AClassVersionNewerThanTheProgramsIsRefusedAsALaterQEL
     };
     for (const XmlEdit& e : edits) {
         SCOPED_TRACE(e.what);
-        const size_t at = xml.find(e.from);
-        ASSERT_NE(at, std::string::npos) << xml;
-        std::string bad = xml;
-        bad.replace(at, e.from.size(), e.to);
-        EXPECT_EQ(OpenRefused(bad), kOpenError + later);
+        const std::string bad = Edited(xml, e);
+        if (!bad.empty()) {
+            EXPECT_EQ(OpenRefused(bad), kOpenError + later);
+        }
     }
 }
 
