@@ -1,6 +1,7 @@
 // The menu bar docks on every side of the main window, upright at the left and the right,
 // and comes back where it was left at the next start.
 #include <QMenu>
+#include <functional>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
@@ -45,25 +46,30 @@ protected:
         // Typed where the user works: in the window's middle.
         QWidget* target = Frame().centralWidget();
         target->setFocus();
+        return Opens(file, [&] { QTest::keyClick(target, Qt::Key_F, Qt::AltModifier); });
+    }
+    // Whether act opens the menu. A menu opened by a button runs its own loop (the bar's does
+    // not): it is looked at and closed from there. The timer goes with this function.
+    bool Opens(QMenu* menu, const std::function<void()>& act)
+    {
         bool bOpened = false;
-        // A menu opened by a button runs its own loop (the bar's does not): it is looked at
-        // and closed from there. The timer goes with this function.
         QTimer inLoop;
         inLoop.setSingleShot(true);
-        QObject::connect(&inLoop, &QTimer::timeout, file, [&] {
-            bOpened = QTest::qWaitFor([&] { return file->isVisible(); }, 5000);
-            file->close();
+        QObject::connect(&inLoop, &QTimer::timeout, menu, [&] {
+            bOpened = QTest::qWaitFor([&] { return menu->isVisible(); }, 5000);
+            menu->close();
         });
         inLoop.start(0);
-        QTest::keyClick(target, Qt::Key_F, Qt::AltModifier);
-        if (!bOpened && file->isVisible()) {
+        act();
+        if (!bOpened && menu->isVisible()) {
             inLoop.stop();
             bOpened = true;
             // Left as a user leaves it: Escape closes the menu, a second one the bar's keys.
-            QTest::keyClick(file, Qt::Key_Escape);
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : target, Qt::Key_Escape);
+            QTest::keyClick(menu, Qt::Key_Escape);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Frame().centralWidget(),
+                            Qt::Key_Escape);
         }
-        file->close();
+        menu->close();
         ProcessEvents();
         return bOpened;
     }
@@ -134,17 +140,7 @@ TEST_F(MenuBarDock, AClickOnAButtonOfTheUprightBarOpensItsMenu)
     QMenu* menu = help->menu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu, Frame().GetMenuBar()->actions().constLast()->menu());
-    bool bOpened = false;
-    QTimer inLoop;
-    inLoop.setSingleShot(true);
-    QObject::connect(&inLoop, &QTimer::timeout, menu, [&] {
-        bOpened = QTest::qWaitFor([&] { return menu->isVisible(); }, 5000);
-        menu->close();
-    });
-    inLoop.start(0);
-    QTest::mouseClick(help, Qt::LeftButton);
-    ProcessEvents();
-    EXPECT_TRUE(bOpened);
+    EXPECT_TRUE(Opens(menu, [&] { QTest::mouseClick(help, Qt::LeftButton); }));
 }
 
 TEST_F(MenuBarDock, AnAltLetterOpensItsMenuFromTheUprightBar)
