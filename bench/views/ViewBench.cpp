@@ -7,7 +7,9 @@
 //   graphs: a few points per pixel column       |  a line through every point
 // Prints the median of the runs in seconds. Then a table of load positions (the reactions
 // of one load model on two spans, by default 1,000,000 positions): the time to open it,
-// scroll to its end, Select All and Save Grid, once.
+// scroll to its end, read every cell of every row (as a script or a long scroll does), Select
+// All and Save Grid, once, with the peak memory of the read beside what the process held
+// before the table's window was made (the result's own numbers included).
 //
 //   qel_view_bench [--runs N] [--spans N] [--positions N]
 //   (offscreen unless QT_QPA_PLATFORM is set)
@@ -35,6 +37,31 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Resident memory of this process in MB, now (VmRSS) or at its peak since the peak was last
+// reset (VmHWM).
+double ResidentMB(const char* key)
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0.0;
+    char line[256];
+    double kb = 0.0;
+    const std::size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, n) == 0)
+            kb = std::atof(line + n);
+    std::fclose(f);
+    return kb / 1024.0;
+}
+
+void ResetPeakResident()
+{
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
 
 // A main window with an MDI area, as the program's, at the size of a large screen.
 class Host {
@@ -76,7 +103,8 @@ public:
 
     // The steps of a long table of load positions, each in seconds.
     struct PositionTimes {
-        double open = 0, scroll = 0, selectAll = 0, save = 0;
+        double open = 0, scroll = 0, readAll = 0, selectAll = 0, save = 0;
+        double heldMB = 0, peakMB = 0; // before the window; at the peak of the read
         int rows = 0, built = 0;
     };
     PositionTimes TimePositionTable(const std::shared_ptr<CAOMovingLoad>& out)
@@ -88,6 +116,8 @@ public:
             last = now;
             return seconds;
         };
+        ResetPeakResident();
+        t.heldMB = ResidentMB("VmRSS:");
         auto pView = std::make_unique<CGridView>();
         auto* pSub = new QMdiSubWindow;
         if (!pView->CreateView(pSub))
@@ -105,6 +135,14 @@ public:
         grid->OnVScroll(SB_BOTTOM, 0, nullptr);
         pSub->grab();
         t.scroll = lap();
+        std::size_t chars = 0;
+        for (int row = 0; row < grid->GetRowCount(); ++row)
+            for (int col = 0; col < grid->GetColumnCount(); ++col)
+                chars += grid->GetItemText(row, col).size();
+        t.readAll = lap();
+        t.peakMB = ResidentMB("VmHWM:");
+        if (chars == 0)
+            std::printf("(the table read empty)\n");
         grid->OnEditSelectAll();
         pSub->grab();
         t.selectAll = lap();
@@ -207,7 +245,11 @@ int main(int argc, char** argv)
     std::printf("\nReactions table of %d load positions (%d rows; %d built at the end)\n", positions, t.rows, t.built);
     std::printf("%-30s %12.3f\n", "open (s)", t.open);
     std::printf("%-30s %12.3f\n", "scroll to the end (s)", t.scroll);
+    std::printf("%-30s %12.3f\n", "read every row (s)", t.readAll);
     std::printf("%-30s %12.3f\n", "Select All (s)", t.selectAll);
     std::printf("%-30s %12.3f\n", "Save Grid (s)", t.save);
+    std::printf("%-30s %12.0f\n", "held before the window (MB)", t.heldMB);
+    std::printf("%-30s %12.0f\n", "peak reading every row (MB)", t.peakMB);
+    std::printf("%-30s %12.0f\n", "peak above what was held (MB)", t.peakMB - t.heldMB);
     return 0;
 }

@@ -103,6 +103,7 @@ BOOL CGridCtrl::SetCell(int nRow, int nCol, CGridCellBase* pCell)
         return FALSE;
     if (pCell)
         pCell->SetCoords(nRow, nCol);
+    NoteRowChanged(nRow);
     GRID_ROW& row = *pRow;
     const int stored = StoredCol(nCol);
     if (stored < 0 || stored >= static_cast<int>(row.size()))

@@ -111,9 +111,16 @@ public:
     // SetRowCount adds from now on are built (their cells made and filled by filler (row))
     // only when something first reads them: drawing, a key, a selection, a copy. Save and
     // printing read a row not built yet through a passing copy, which they do not keep, and
-    // column sizing measures only the built rows and the sizing rows. Deleting a row builds
-    // every row first (the rows after it would move away from the filler's numbers).
+    // column sizing measures only the built rows and the sizing rows. Deleting a row or
+    // sorting builds every row first (the rows would move away from the filler's numbers).
+    // The rows the filler built are a cache, so that reading through a table of a million
+    // rows does not keep a million rows of cells: past kMostCachedRows, the half read
+    // longest ago are dropped and built again when next read. A cell pointer thus lasts
+    // while fewer than kMostCachedRows / 2 other rows are read. A row whose cells were
+    // changed after the filler built it, or that holds the focus or a selection of its
+    // own, is never dropped.
     using RowFiller = std::function<void(int nRow)>;
+    static constexpr std::size_t kMostCachedRows = 4096;
     void SetRowFiller(int nFirstRow, RowFiller filler);
     // The rows not built yet that AutoSizeColumn measures too: those holding each column's
     // widest text.
@@ -474,8 +481,20 @@ protected:
     // for a row not built yet; false: read its cells.
     bool ExportRow(int nRow, std::vector<std::wstring>& texts) const;
 
+    // A row's cells changed after the filler built it: it is kept from now on.
+    void NoteRowChanged(int nRow);
+    // Drops the half of the cached rows read longest ago, when there are too many.
+    void TrimCachedRows();
+    bool IsRowDroppable(int nRow) const;
+    void DropRow(int nRow);
+
     RowFiller m_RowFiller;
     RowExporter m_RowExporter;
+    std::vector<int> m_vCachedRows;                 // rows the filler built that may be dropped
+    mutable std::vector<std::uint64_t> m_vRowReads; // per row: the read count when last read
+    mutable std::uint64_t m_nReadCount = 0;
+    int m_nFillingRow = -1; // the row the filler is filling, whose changes are its own
+    bool m_bBuildingAll = false;
     int m_nFillerFirstRow = 0;
     std::vector<int> m_vSizingRows;
     int m_nPassingReads = 0;

@@ -105,8 +105,10 @@ void CGridCtrl::SetModified(int nRow, int nCol)
             InvalidateCellRect(0, m_nSortColumn);
         m_nSortColumn = -1;
     }
-    if (nRow >= 0 && nCol >= 0)
+    if (nRow >= 0 && nCol >= 0) {
         SetItemState(nRow, nCol, GetItemState(nRow, nCol) | GCS_MODIFIED);
+        NoteRowChanged(nRow);
+    }
     m_bModified = TRUE;
 }
 
@@ -123,6 +125,8 @@ void CGridCtrl::SetRowFiller(int nFirstRow, RowFiller filler)
     DropPassingRow();
     m_RowFiller = std::move(filler);
     m_nFillerFirstRow = std::max(0, nFirstRow);
+    // Rows built so far stay: only what the new filler builds is a cache.
+    m_vCachedRows.clear();
     if (!m_RowFiller) {
         m_vSizingRows.clear();
         m_RowExporter = nullptr;
@@ -146,9 +150,11 @@ int CGridCtrl::GetBuiltRowCount() const
 
 void CGridCtrl::BuildAllRows()
 {
+    m_bBuildingAll = true;
     for (int row = 0; row < m_nRows && m_RowFiller; ++row)
         if (!IsRowBuilt(row))
             BuildRow(row);
+    m_bBuildingAll = false;
     SetRowFiller(0, nullptr);
 }
 
@@ -156,8 +162,11 @@ CGridCtrl::GRID_ROW* CGridCtrl::RowAt(int nRow) const
 {
     if (nRow < 0 || nRow >= m_nRows || static_cast<std::size_t>(nRow) >= m_RowData.size())
         return nullptr;
-    if (GRID_ROW* pRow = m_RowData[static_cast<std::size_t>(nRow)].get())
+    if (GRID_ROW* pRow = m_RowData[static_cast<std::size_t>(nRow)].get()) {
+        if (static_cast<std::size_t>(nRow) < m_vRowReads.size())
+            m_vRowReads[static_cast<std::size_t>(nRow)] = ++m_nReadCount;
         return pRow;
+    }
     if (!IsFillerRow(nRow))
         return nullptr;
     // Building a row changes what the grid holds, not what it shows.
@@ -197,12 +206,87 @@ CGridCtrl::GRID_ROW* CGridCtrl::BuildRow(int nRow)
         return nullptr;
     }
     // The row is in place before it is filled: the filler reaches its cells through the grid.
+    const int outerFilling = m_nFillingRow;
+    m_nFillingRow = nRow;
     FillRow(nRow);
+    m_nFillingRow = outerFilling;
     if (!IsRowBuilt(nRow))
         return nullptr;
     GRID_ROW* pRow = m_RowData[static_cast<std::size_t>(nRow)].get();
     MarkKeptSelection(nRow, *pRow);
+    if (!m_bBuildingAll) {
+        try {
+            if (m_vRowReads.size() < static_cast<std::size_t>(m_nRows))
+                m_vRowReads.resize(static_cast<std::size_t>(m_nRows), 0);
+            m_vCachedRows.push_back(nRow);
+        } catch (const std::bad_alloc&) {
+            return pRow; // kept, as before there was a cache
+        }
+        m_vRowReads[static_cast<std::size_t>(nRow)] = ++m_nReadCount;
+        // Not while a filler is at work: the row it fills must stay where it is.
+        if (outerFilling < 0)
+            TrimCachedRows();
+    }
     return pRow;
+}
+
+void CGridCtrl::NoteRowChanged(int nRow)
+{
+    if (nRow == m_nFillingRow || m_vCachedRows.empty())
+        return;
+    const auto it = std::find(m_vCachedRows.begin(), m_vCachedRows.end(), nRow);
+    if (it != m_vCachedRows.end())
+        m_vCachedRows.erase(it);
+}
+
+bool CGridCtrl::IsRowDroppable(int nRow) const
+{
+    if (nRow == m_idCurrentCell.row || !IsRowBuilt(nRow))
+        return false;
+    const GRID_ROW& row = *m_RowData[static_cast<std::size_t>(nRow)];
+    for (int col = 0; col < m_nCols; ++col) {
+        const int stored = StoredCol(col);
+        const CGridCellBase* pCell =
+            stored >= 0 && stored < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(stored)] : nullptr;
+        if (!pCell)
+            continue;
+        const UINT state = pCell->GetState();
+        if (state & (GCS_FOCUSED | GCS_DROPHILITED))
+            return false;
+        // A selection the kept range gives is given again when the row is built again.
+        if ((state & GCS_SELECTED) && !m_KeptSelection.InRange(nRow, col))
+            return false;
+    }
+    return true;
+}
+
+void CGridCtrl::DropRow(int nRow)
+{
+    std::unique_ptr<GRID_ROW> pRow = std::move(m_RowData[static_cast<std::size_t>(nRow)]);
+    for (CGridCellBase* pCell : *pRow)
+        delete pCell;
+}
+
+void CGridCtrl::TrimCachedRows()
+{
+    if (m_vCachedRows.size() <= kMostCachedRows)
+        return;
+    // Keep the half read most recently; drop the rest that may go.
+    std::vector<std::uint64_t> reads;
+    reads.reserve(m_vCachedRows.size());
+    for (const int row : m_vCachedRows)
+        reads.push_back(m_vRowReads[static_cast<std::size_t>(row)]);
+    const auto middle = reads.begin() + static_cast<std::ptrdiff_t>(reads.size() / 2);
+    std::nth_element(reads.begin(), middle, reads.end());
+    const std::uint64_t oldestKept = *middle;
+    std::size_t kept = 0;
+    for (const int row : m_vCachedRows) {
+        if (m_vRowReads[static_cast<std::size_t>(row)] < oldestKept && IsRowDroppable(row))
+            DropRow(row);
+        else if (IsRowBuilt(row))
+            m_vCachedRows[kept++] = row;
+    }
+    m_vCachedRows.resize(kept);
 }
 
 bool CGridCtrl::ExportRow(int nRow, std::vector<std::wstring>& texts) const

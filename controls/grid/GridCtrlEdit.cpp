@@ -137,6 +137,9 @@ BOOL CGridCtrl::SortItems(PFNLVCOMPARE pfnCompare, int nCol, BOOL bAscending, LP
         InvalidateCellRect(0, nCol);
     m_bAscending = bAscending;
     ResetSelectedRange();
+    // Sorting moves rows away from the filler's numbers, and holds a cell while it reads others.
+    if (m_RowFiller)
+        BuildAllRows();
     // The user value never reaches the comparison: it always gets 0.
     return SortRange(pfnCompare, nCol, bAscending, 0, m_nFixedRows, -1);
 }

@@ -257,3 +257,64 @@ TEST(GridLazyRows, AFillerThatFailsLeavesItsRowAsFarAsItGot)
     EXPECT_EQ(g.grid.GetItemText(2, 1), L"");
     EXPECT_EQ(g.grid.GetItemText(3, 1), Text(3, 1));
 }
+
+// Reading every row of a long table, as scrolling through it or a script does, keeps a
+// bounded number of rows built; a row read again shows the same texts, and what a user
+// changed, selected or focused is never dropped with the rows that go.
+TEST(GridLazyRows, ReadingEveryRowKeepsABoundedCacheAndWhatTheUserChanged)
+{
+    constexpr int kRows = 50'000;
+    LazyGrid g(kRows);
+    ASSERT_TRUE(g.grid.SetItemText(20, 1, L"mine"));
+    g.grid.SetSelectedRange(30, 1, 30, 2);
+    g.grid.SetFocusCell(40, 2);
+
+    const auto readAll = [&g] {
+        for (int row = 1; row <= kRows; ++row)
+            for (int col = 0; col < 3; ++col) {
+                const std::wstring expected = row == 20 && col == 1 ? std::wstring(L"mine") : Text(row, col);
+                ASSERT_EQ(g.grid.GetItemText(row, col), expected) << row << "," << col;
+            }
+    };
+    readAll();
+    const int most = static_cast<int>(CGridCtrl::kMostCachedRows) + 1 + 3; // the headings and the 3 kept rows
+    EXPECT_LE(g.grid.GetBuiltRowCount(), most);
+    readAll(); // the rows dropped are built again, with their own texts
+    EXPECT_LE(g.grid.GetBuiltRowCount(), most);
+    EXPECT_GT(g.calls, kRows); // so some were built twice
+
+    EXPECT_EQ(g.grid.GetItemText(20, 1), L"mine");
+    EXPECT_TRUE(g.grid.GetItemState(30, 1) & GCS_SELECTED);
+    EXPECT_TRUE(g.grid.GetItemState(30, 2) & GCS_SELECTED);
+    EXPECT_EQ(g.grid.GetSelectedCount(), 2);
+    EXPECT_TRUE(g.grid.GetItemState(40, 2) & GCS_FOCUSED);
+
+    // The file holds every row as before, the user's text among them.
+    const QStringList lines = SavedLines(g.grid);
+    ASSERT_EQ(lines.size(), 1 + 1 + kRows + 1);
+    for (int row = 1; row <= kRows; ++row) {
+        const QString expected = QString::fromStdWString(
+            Text(row, 0) + L";" + (row == 20 ? std::wstring(L"mine") : Text(row, 1)) + L";" + Text(row, 2));
+        ASSERT_EQ(lines[row + 1], expected) << row;
+    }
+}
+
+// A cell read lasts while fewer than half the cache's rows are read after it (the sanitizer
+// build sees a cell freed under its reader).
+TEST(GridLazyRows, ACellLastsWhileHalfTheCacheIsRead)
+{
+    LazyGrid g(20'000);
+    CGridCellBase* pCell = g.grid.GetCell(5, 1);
+    ASSERT_NE(pCell, nullptr);
+    const int half = static_cast<int>(CGridCtrl::kMostCachedRows / 2);
+    for (int row = 1000; row < 1000 + half - 1; ++row)
+        ASSERT_NE(g.grid.GetCell(row, 1), nullptr);
+    EXPECT_EQ(std::wstring(pCell->GetText()), Text(5, 1));
+    EXPECT_EQ(g.grid.GetCell(5, 1), pCell);
+    for (int row = 10'000; row < 20'000; ++row) // a row read again counts as recent
+        if (row % 2 == 0)
+            ASSERT_EQ(g.grid.GetItemText(5, 1), Text(5, 1));
+        else
+            ASSERT_EQ(g.grid.GetItemText(row, 2), Text(row, 2));
+    EXPECT_EQ(g.grid.GetCell(5, 1), pCell);
+}
