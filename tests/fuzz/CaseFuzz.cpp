@@ -34,6 +34,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -509,13 +510,50 @@ std::wstring SettingsOutOfBounds(CSettings& settings)
     return {};
 }
 
+// The CPU time a step may take by default: 5 s in the release build, where the slowest
+// accepted mutant takes under 0.3 s. The sanitizers and an unoptimised build take many
+// times as long for the same file (the slowest accepted mutant about 13 s under
+// ASan+UBSan on a loaded machine, where CPU time also grows), so those builds get a
+// limit several times that.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kDefaultStepCpuSeconds = 60;
+#elif !defined(NDEBUG)
+constexpr int kDefaultStepCpuSeconds = 20;
+#else
+constexpr int kDefaultStepCpuSeconds = 5;
+#endif
+
 // Each step of a child (the open, each kind's save and reopen) has the CPU time of the
 // run's --timeout; past it the child gets SIGXCPU, which the runner counts as a hang.
-int g_nStepCpuSeconds = 5;
-void StartStep()
+int g_nStepCpuSeconds = kDefaultStepCpuSeconds;
+// The CPU time at the start of this child's current step and the most any step took,
+// which the child leaves in g_pStepCpuMs[its index] for the runner's summary.
+double g_stepStartMs = 0, g_maxStepCpuMs = 0;
+double* g_pStepCpuMs = nullptr;
+
+double CpuMs(const struct rusage& ru)
+{
+    return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+}
+
+double OwnCpuMs()
 {
     struct rusage ru {};
     ::getrusage(RUSAGE_SELF, &ru);
+    return CpuMs(ru);
+}
+
+void EndStep()
+{
+    g_maxStepCpuMs = std::max(g_maxStepCpuMs, OwnCpuMs() - g_stepStartMs);
+}
+
+void StartStep()
+{
+    EndStep();
+    struct rusage ru {};
+    ::getrusage(RUSAGE_SELF, &ru);
+    g_stepStartMs = CpuMs(ru);
     const rlim_t cpu = static_cast<rlim_t>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + 1 + g_nStepCpuSeconds);
     const struct rlimit limit {
         cpu, cpu + 1
@@ -615,7 +653,7 @@ struct Options {
     long long count = 2000;
     std::uint64_t seed = 1;
     int jobs = 1;
-    int timeout = 5;
+    int timeout = kDefaultStepCpuSeconds;
     long long maxMb = 1024;
     fs::path out = "casefuzz-failures";
     long long only = -1;
@@ -697,11 +735,16 @@ int main(int argc, char** argv)
         WriteFile(path, data);
         // Under the memory limit of a child, so that a blow-up shows here as there.
         LimitMemory(o.maxMb);
+        g_nStepCpuSeconds = o.timeout;
+        StartStep();
+        g_maxStepCpuMs = 0;
         const int r = OpenOne(*seed, path);
-        std::printf("mutant %lld of %s: %s\n", o.only, seed->name.c_str(),
+        EndStep();
+        std::printf("mutant %lld of %s: %s; most CPU of a step %.0f ms\n", o.only, seed->name.c_str(),
                     r == kAccepted  ? "accepted"
                     : r == kRefused ? "refused"
-                                    : "accepted, but not sound (above)");
+                                    : "accepted, but not sound (above)",
+                    g_maxStepCpuMs);
         fs::remove_all(work);
         return 0;
     }
@@ -714,7 +757,16 @@ int main(int argc, char** argv)
     std::map<pid_t, Running> running;
     long long next = 0, accepted = 0, refused = 0, crashes = 0, hangs = 0, overMemory = 0;
     double slowestMs = 0, slowestCpuMs = 0;
-    long long slowestIndex = -1;
+    long long slowestIndex = -1, maxStepIndex = -1;
+    double maxStepCpuMs = 0;
+    // Each child's slowest step, written by the child into memory shared with the runner.
+    void* shared = ::mmap(nullptr, sizeof(double) * static_cast<size_t>(std::max(1LL, o.count)), PROT_READ | PROT_WRITE,
+                          MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        std::perror("mmap");
+        return 2;
+    }
+    g_pStepCpuMs = static_cast<double*>(shared);
     long maxRssKb = 0;
 
     long long notReopened = 0, outOfBounds = 0;
@@ -772,7 +824,10 @@ int main(int argc, char** argv)
                 StartStep();
                 ::alarm(static_cast<unsigned>(std::max(600, o.timeout * 120)));
                 LimitMemory(o.maxMb);
-                std::exit(OpenOne(*seed, path));
+                const int code = OpenOne(*seed, path);
+                EndStep();
+                g_pStepCpuMs[i] = g_maxStepCpuMs;
+                std::exit(code);
             }
             running[pid] = {i, std::chrono::steady_clock::now(), path};
         }
@@ -792,9 +847,12 @@ int main(int argc, char** argv)
             slowestIndex = r.index;
         }
         maxRssKb = std::max(maxRssKb, ru.ru_maxrss);
-        const double cpuMs =
-            (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+        const double cpuMs = CpuMs(ru);
         slowestCpuMs = std::max(slowestCpuMs, cpuMs);
+        if (g_pStepCpuMs[r.index] > maxStepCpuMs) {
+            maxStepCpuMs = g_pStepCpuMs[r.index];
+            maxStepIndex = r.index;
+        }
         const int signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         // SIGKILL comes from the hard CPU limit, or from the system when memory runs out.
@@ -836,9 +894,11 @@ int main(int argc, char** argv)
 
     std::printf("mutants %lld (seed %llu): accepted %lld, refused %lld, crashes %lld, hangs %lld, over %lld MB %lld, "
                 "saves that do not open again as saved %lld, accepted out of range %lld; "
-                "slowest %.0f ms (mutant %lld), most CPU %.0f ms, peak memory %ld MB\n",
+                "slowest %.0f ms (mutant %lld), most CPU %.0f ms, most CPU of a step %.0f ms (mutant %lld, "
+                "limit %d s), peak memory %ld MB\n",
                 o.count, static_cast<unsigned long long>(o.seed), accepted, refused, crashes, hangs, o.maxMb,
-                overMemory, notReopened, outOfBounds, slowestMs, slowestIndex, slowestCpuMs, maxRssKb / 1024);
+                overMemory, notReopened, outOfBounds, slowestMs, slowestIndex, slowestCpuMs, maxStepCpuMs, maxStepIndex,
+                o.timeout, maxRssKb / 1024);
     const long long failed = crashes + hangs + overMemory + notReopened + outOfBounds;
     std::printf("%lld passed, %lld failed\n", o.count - failed, failed);
     return failed == 0 ? 0 : 1;
