@@ -13,34 +13,42 @@
 #include "core/reference/ReferenceCollection.h"
 #include "core/reference/ReferenceSet.h"
 
+namespace {
+
+// Registered once each, on first use; a name gives the same number wherever it is asked for.
+template <const wchar_t* Name>
+unsigned int Registered()
+{
+    static const unsigned int n = RegisterWindowMessage(Name);
+    return n;
+}
+constexpr wchar_t kPBarUpdate[] = L"UWM_PBAR_UPDATE";
+constexpr wchar_t kTFMultiML[] = L"UWM_TF_MULTIML";
+constexpr wchar_t kTFBridgeRange[] = L"UWM_TF_BRIDGERANGE";
+constexpr wchar_t kTFRefValues[] = L"UWM_TF_REFVALUES";
+constexpr wchar_t kTFCritRatios[] = L"UWM_TF_CRITRATIOS";
+
+} // namespace
+
 unsigned int MsgPBarUpdate()
 {
-    static const unsigned int n = RegisterWindowMessage(L"UWM_PBAR_UPDATE");
-    return n;
+    return Registered<kPBarUpdate>();
 }
-
 unsigned int MsgTFMultiML()
 {
-    static const unsigned int n = RegisterWindowMessage(L"UWM_TF_MULTIML");
-    return n;
+    return Registered<kTFMultiML>();
 }
-
 unsigned int MsgTFBridgeRange()
 {
-    static const unsigned int n = RegisterWindowMessage(L"UWM_TF_BRIDGERANGE");
-    return n;
+    return Registered<kTFBridgeRange>();
 }
-
 unsigned int MsgTFRefValues()
 {
-    static const unsigned int n = RegisterWindowMessage(L"UWM_TF_REFVALUES");
-    return n;
+    return Registered<kTFRefValues>();
 }
-
 unsigned int MsgTFCritRatios()
 {
-    static const unsigned int n = RegisterWindowMessage(L"UWM_TF_CRITRATIOS");
-    return n;
+    return Registered<kTFCritRatios>();
 }
 
 std::shared_ptr<CReferenceCollection> MakeWorkingCopy(const CReferenceCollection& collection, CRunCopies& copies)
@@ -68,10 +76,8 @@ std::shared_ptr<CReferenceCollection> MakeWorkingCopy(const CReferenceCollection
                 if (!pResults)
                     continue;
                 std::shared_ptr<CEnvelopeResults>& pOwn = own[pResults.get()];
-                if (!pOwn) {
-                    pOwn = std::make_shared<CEnvelopeResults>();
-                    *pOwn = *pResults; // shallow: the envelopes are shared
-                }
+                if (!pOwn)
+                    pOwn = pResults->SharingEnvelopes();
                 pResults = pOwn;
             }
     }

@@ -342,6 +342,10 @@ private:
         return m_bFileBusy;
     }
     void LaunchCriticalRatios(std::shared_ptr<CReferenceCollection> pRefCollection);
+    // A status line: the earlier results of what a run replaces were let go at its launch.
+    void SayLetGo(const std::wstring& sWhat) const;
+    // The outputs the document keeps of its reference collections' results.
+    void ForgetCollectionOutputs();
     void DropPendingCritRatios();
     // Adds an ensemble a tool made, with its log line.
     void AddToolEnsemble(const std::shared_ptr<CLoadModelEnsemble>& pLME, const wchar_t* pszLine);

@@ -2,13 +2,17 @@
 // with its completion (the run itself is a CAnalysisRun), and the timing around every
 // analysis.
 #include <algorithm>
+#include <functional>
 #include <system_error>
 
 #include "app/doc/AnalysisWorkers.h"
 #include "app/doc/HostAccess.h"
 #include "app/doc/PostingFeedback.h"
 #include "app/doc/QELDoc.h"
+#include "core/analysis/EnvelopeRunner.h"
 #include "core/analysis/MovingLoadAnalysis.h"
+#include "core/analysis/MultiBridgeAnalysis.h"
+#include "core/analysis/RunMemory.h"
 #include "core/analysis/SinglePosAnalysis.h"
 #include "core/beam/BeamResults.h"
 #include "core/bounds/Bounds.h"
@@ -31,6 +35,25 @@
 #include "platform/base/Messages.h"
 
 namespace {
+
+// Earlier results stay until the new ones are delivered, so that a stopped or failed run
+// leaves them; only when both together would pass the memory bound do they go at the launch
+// of a run that keeps within it alone (one that does not is refused and changes nothing).
+bool MustLetGo(const std::vector<std::shared_ptr<CEnvelopeResults>>& vEarlier, const std::function<RunMemory()>& need)
+{
+    const double held = HeldEnvelopeBytes(vEarlier);
+    if (!(held > 0.0))
+        return false;
+    try {
+        RunMemory both = need();
+        if (!WithinResultBound(both))
+            return false;
+        both.bytes += held;
+        return !WithinResultBound(both);
+    } catch (...) {
+        return false; // the run itself says what is wrong
+    }
+}
 
 using dochost::Ask;
 using dochost::Error;
@@ -216,6 +239,14 @@ void CQELDoc::RunMovingLoadAnalysis(const Stepping& stepping, bool bDisplayEach,
     const std::uint32_t t = StartTiming(L"Moving Load Analysis called");
     try {
         if (!m_Run.RunHere([&] {
+                if (MustLetGo({m_spMovingLoadResults}, [&] {
+                        return EstimateMovingLoad(*pBridge, *pLoadModel, stepping,
+                                                  AnalysisOptionsFromSettings(*g_pSettings));
+                    })) {
+                    m_spAOMovingLoad.reset();
+                    m_spMovingLoadResults.reset();
+                    SayLetGo(L"the moving load analysis");
+                }
                 CMovingLoadAnalysis analysis(pBridge, pLoadModel, AnalysisOptionsFromSettings(*g_pSettings));
                 // The window waits for this run and cannot stop it.
                 analysis.m_MostStationVisits = Bounds::MostWindowStationVisits;
@@ -495,6 +526,16 @@ void CQELDoc::StartMultiMovingLoad(const Stepping& stepping, bool bDisplayEach, 
     pBlock->pCaseLME = std::move(pLME);
     pBlock->stepping = stepping;
     pBlock->bDisplayEach = bDisplayEach;
+    if (m_spAOMultiMovingLoad) {
+        std::vector<std::shared_ptr<CEnvelopeResults>> vEarlier = m_spAOMultiMovingLoad->GetModelResults();
+        vEarlier.push_back(m_spAOMultiMovingLoad->GetResults<CEnvelopeResults>());
+        if (MustLetGo(vEarlier, [&] {
+                return CEnvelopeRunner(pBlock->pBridge, pBlock->pLME, pBlock->options).Estimate(stepping);
+            })) {
+            m_spAOMultiMovingLoad.reset();
+            SayLetGo(L"the moving load analysis of an LME");
+        }
+    }
     const int nMax = pBlock->pLME->m_nLoadModels;
     Launch(L"Moving Load Analysis of LME called", MsgTFMultiML(), std::move(pBlock), nMax, &MultiMovingLoadWork,
            &CQELDoc::OnMultiMovingLoadDone);
@@ -510,6 +551,14 @@ void CQELDoc::StartBridgeRange(std::shared_ptr<CBridgeSet> pBridgeSet, std::shar
     pBlock->pCaseBridgeSet = std::move(pBridgeSet);
     pBlock->pCaseLoadModel = std::move(pLoadModel);
     pBlock->stepping = m_DefStepping;
+    if (const auto pEarlier = m_spAOBridgeRange ? m_spAOBridgeRange->GetResults<CCriticalValueEnsemble>() : nullptr;
+        pEarlier && MustLetGo(pEarlier->GetEnvelopeResults(), [&] {
+            return CMultiBridgeAnalysis(pBlock->pBridgeSet, pBlock->pLoadModel, pBlock->options)
+                .Estimate(pBlock->stepping);
+        })) {
+        m_spAOBridgeRange.reset();
+        SayLetGo(L"the bridge range analysis");
+    }
     const int nMax = pBlock->pBridgeSet->m_nBridge;
     Launch(L"Bridge Range Analysis called", MsgTFBridgeRange(), std::move(pBlock), nMax, &BridgeRangeWork,
            &CQELDoc::OnBridgeRangeDone);
@@ -529,6 +578,12 @@ void CQELDoc::StartRefCollection(std::shared_ptr<CReferenceCollection> pRefColle
             if (pLME && pBS)
                 nMax += Steps(pBS->m_nBridge, pLME->m_nLoadModels);
     auto pBlock = NewBlock<RefCollectionThreadParams>();
+    if (MustLetGo(pRefCollection->ReplacedResults(true),
+                  [&] { return pRefCollection->EstimateCalculation(pBlock->options); })) {
+        ForgetCollectionOutputs();
+        pRefCollection->ClearResults();
+        SayLetGo(L"reference collection \"" + pRefCollection->GetDescription() + L"\"");
+    }
     pBlock->pWork = MakeWorkingCopy(*pRefCollection, pBlock->copies);
     pBlock->pRefCollection = std::move(pRefCollection);
     Launch(L"Make Reference Collection called", MsgTFRefValues(), std::move(pBlock), nMax, &RefCollectionWork,
@@ -570,11 +625,30 @@ void CQELDoc::LaunchCriticalRatios(std::shared_ptr<CReferenceCollection> pRefCol
         }
     }
     auto pBlock = NewBlock<RefCollectionThreadParams>();
+    if (MustLetGo(pRefCollection->ReplacedResults(false),
+                  [&] { return pRefCollection->EstimateComparison(pBlock->options); })) {
+        ForgetCollectionOutputs();
+        pRefCollection->ClearComparison();
+        SayLetGo(L"the critical ratios of reference collection \"" + pRefCollection->GetDescription() + L"\"");
+    }
     pBlock->pWork = MakeWorkingCopy(*pRefCollection, pBlock->copies);
     pBlock->pRefCollection = std::move(pRefCollection);
     pBlock->dMultiplier = m_dCritRatioParam;
     Launch(L"Calculate Critical Ratios called", MsgTFCritRatios(), std::move(pBlock), nMax, &CriticalRatiosWork,
            &CQELDoc::OnCriticalRatiosDone);
+}
+
+void CQELDoc::SayLetGo(const std::wstring& sWhat) const
+{
+    AddStatus(L"The earlier results of " + sWhat +
+              L" were let go at the start of the run, to keep within the memory bound");
+}
+
+void CQELDoc::ForgetCollectionOutputs()
+{
+    m_spAOReferenceSet.reset();
+    m_spAOCriticalRatios.reset();
+    m_spAOEnhanced.reset();
 }
 
 void CQELDoc::StopAnalysisAndWait()

@@ -25,6 +25,23 @@ CEnvelopeRunner::CEnvelopeRunner(std::shared_ptr<CBridge> pBridge, std::shared_p
 {
 }
 
+std::vector<std::shared_ptr<CLoadModel>> CEnvelopeRunner::ModelsToRun() const
+{
+    if (!m_pLME)
+        return {};
+    const std::vector<std::shared_ptr<CLoadModel>>& models = m_pLME->m_vLoadModel;
+    const size_t n = std::min(models.size(), static_cast<size_t>(m_nLoadModels > 0 ? m_nLoadModels : 0));
+    return {models.begin(), models.begin() + std::ptrdiff_t(n)};
+}
+
+RunMemory CEnvelopeRunner::Estimate(const Stepping& stepping) const
+{
+    const std::vector<std::shared_ptr<CLoadModel>> models = ModelsToRun();
+    if (!m_pBridge || models.empty())
+        return {};
+    return EstimateEnsemble(*m_pBridge, models, stepping, m_Options, m_bKeepModelResults);
+}
+
 std::shared_ptr<CEnvelopeResults> CEnvelopeRunner::Run(const Stepping& stepping, const CAnalysisFeedback& feedback)
 {
     m_UsedStepping = stepping;
@@ -33,16 +50,13 @@ std::shared_ptr<CEnvelopeResults> CEnvelopeRunner::Run(const Stepping& stepping,
     m_pResults = std::make_shared<CEnvelopeResults>();
 
     // What is run is the ensemble as it stands now, whatever becomes of its list meanwhile.
-    const std::vector<std::shared_ptr<CLoadModel>> models =
-        m_pLME ? m_pLME->m_vLoadModel : std::vector<std::shared_ptr<CLoadModel>>{};
-    const size_t n = std::min(models.size(), static_cast<size_t>(m_nLoadModels > 0 ? m_nLoadModels : 0));
-    if (m_pBridge && n > 0) {
-        const std::vector<std::shared_ptr<CLoadModel>> run(models.begin(), models.begin() + std::ptrdiff_t(n));
-        if (const RunMemory need = EstimateEnsemble(*m_pBridge, run, stepping, m_Options, m_bKeepModelResults);
+    const std::vector<std::shared_ptr<CLoadModel>> models = ModelsToRun();
+    const size_t n = models.size();
+    if (m_pBridge && n > 0)
+        if (const RunMemory need = EstimateEnsemble(*m_pBridge, models, stepping, m_Options, m_bKeepModelResults);
             !WithinResultBound(need))
             RefuseOversizedResults(need, "ensemble \"" + WideToUtf8(m_pLME->GetDescription()) + "\" on bridge \"" +
                                              WideToUtf8(m_pBridge->GetDescription()) + "\"");
-    }
 
     if (!m_bKeepModelResults && m_Options.path == AnalysisPath::Fast) {
         // Only the merge is wanted: the runs are merged flat, as Augment would merge them.

@@ -11,6 +11,7 @@ class CBridge;
 class CLoadModelEnsemble;
 class CEnvelopeResults;
 class CLoadModel;
+struct RunMemory;
 
 // Runs every load model of an ensemble over one bridge and merges their envelopes.
 class CEnvelopeRunner {
@@ -22,6 +23,8 @@ public:
     // the last load model that derived it used (the given one when none did). One step of
     // progress per load model.
     std::shared_ptr<CEnvelopeResults> Run(const Stepping& stepping, const CAnalysisFeedback& feedback);
+    // What Run would hold, counted as Run counts it before it refuses.
+    RunMemory Estimate(const Stepping& stepping) const;
     const Stepping& GetUsedStepping() const { return m_UsedStepping; }
 
     std::vector<std::shared_ptr<CEnvelopeResults>> GetResults() const { return m_vResults; }
@@ -44,4 +47,6 @@ private:
                                                   const Stepping& stepping, const CAnalysisFeedback& feedback);
 
     bool m_bKeepModelResults = true;
+    // The first m_nLoadModels of the ensemble's list.
+    std::vector<std::shared_ptr<CLoadModel>> ModelsToRun() const;
 };

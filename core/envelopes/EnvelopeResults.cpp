@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "core/beam/Beam.h"
 #include "core/beam/BeamResults.h"
@@ -95,7 +96,27 @@ CEnvelopeResults::CEnvelopeResults(std::shared_ptr<CBridge> bridge)
 {
 }
 
-CEnvelopeResults::CEnvelopeResults(const CEnvelopeResults& o)
+CEnvelopeResults::CEnvelopeResults(const CEnvelopeResults& o) : CEnvelopeResults(o, Sharing{})
+{
+    m_pEnvBMD = CopyOf(m_pEnvBMD);
+    m_pEnvSFD = CopyOf(m_pEnvSFD);
+    for (auto& e : m_vEnvReaction)
+        e = CopyOf(e);
+}
+
+CEnvelopeResults& CEnvelopeResults::operator=(const CEnvelopeResults& o)
+{
+    if (this != &o)
+        *this = CEnvelopeResults(o);
+    return *this;
+}
+
+std::shared_ptr<CEnvelopeResults> CEnvelopeResults::SharingEnvelopes() const
+{
+    return std::shared_ptr<CEnvelopeResults>(new CEnvelopeResults(*this, Sharing{}));
+}
+
+CEnvelopeResults::CEnvelopeResults(const CEnvelopeResults& o, Sharing)
     : m_pBridge(o.m_pBridge),
       m_pBeam(o.m_pBeam),
       m_nReactions(o.m_nReactions),
@@ -103,16 +124,14 @@ CEnvelopeResults::CEnvelopeResults(const CEnvelopeResults& o)
       m_nBeamResults(o.m_nBeamResults),
       m_nAnalyses(o.m_nAnalyses),
       m_vBeamResults(o.m_vBeamResults),
-      m_pEnvBMD(CopyOf(o.m_pEnvBMD)),
-      m_pEnvSFD(CopyOf(o.m_pEnvSFD)),
+      m_pEnvBMD(o.m_pEnvBMD),
+      m_pEnvSFD(o.m_pEnvSFD),
+      m_vEnvReaction(o.m_vEnvReaction),
       m_critBMD(o.m_critBMD),
       m_critSFD(o.m_critSFD),
       m_vCritReaction(o.m_vCritReaction),
       m_bKeepBeamResults(o.m_bKeepBeamResults)
 {
-    m_vEnvReaction.reserve(o.m_vEnvReaction.size());
-    for (const auto& e : o.m_vEnvReaction)
-        m_vEnvReaction.push_back(CopyOf(e));
 }
 
 std::shared_ptr<CEnvelope> CEnvelopeResults::GetEnvReaction(int i) const
@@ -390,4 +409,23 @@ void CEnvelopeResults::AfterArchive()
     m_pBeam = m_pBridge ? m_pBridge->GetBeam() : nullptr;
     m_nReactions = static_cast<int>(m_vEnvReaction.size());
     UpdateCritical();
+}
+
+double HeldEnvelopeBytes(const std::vector<std::shared_ptr<CEnvelopeResults>>& vResults)
+{
+    std::unordered_set<const CEnvelope*> seen;
+    double bytes = 0.0;
+    const auto count = [&](const std::shared_ptr<CEnvelope>& p) {
+        if (p && seen.insert(p.get()).second)
+            bytes += static_cast<double>(p->m_vMax.capacity() + p->m_vMin.capacity()) * sizeof(PointLoadEffect);
+    };
+    for (const auto& pResults : vResults) {
+        if (!pResults)
+            continue;
+        count(pResults->m_pEnvBMD);
+        count(pResults->m_pEnvSFD);
+        for (const auto& p : pResults->m_vEnvReaction)
+            count(p);
+    }
+    return bytes;
 }

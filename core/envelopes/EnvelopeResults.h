@@ -18,11 +18,16 @@ class CEnvelopeResults {
 public:
     CEnvelopeResults() = default;
     explicit CEnvelopeResults(std::shared_ptr<CBridge> bridge);
-    // Deep: the copy gets envelopes of its own; bridge, beam and beam results are shared.
+    // Copies and assignments are deep: the target gets envelopes of its own; bridge, beam
+    // and beam results are shared.
     CEnvelopeResults(const CEnvelopeResults& other);
-    // Shallow: the target shares the source's envelope objects.
-    CEnvelopeResults& operator=(const CEnvelopeResults& other) = default;
+    CEnvelopeResults& operator=(const CEnvelopeResults& other);
+    CEnvelopeResults(CEnvelopeResults&&) noexcept = default;
+    CEnvelopeResults& operator=(CEnvelopeResults&&) noexcept = default;
     virtual ~CEnvelopeResults() = default;
+    // A copy that shares these envelope objects, for a holder that only reads them and
+    // replaces, never changes, what it holds (a run's working copy).
+    std::shared_ptr<CEnvelopeResults> SharingEnvelopes() const;
 
     std::shared_ptr<CBridge> GetBridge() const { return m_pBridge; }
     std::shared_ptr<CBeam> GetBeam() const { return m_pBeam; }
@@ -69,6 +74,8 @@ public:
     std::vector<CriticalPair<PointLoadEffect>> m_vCritReaction;
 
 private:
+    struct Sharing {};
+    CEnvelopeResults(const CEnvelopeResults& other, Sharing);
     void SetUp(const std::shared_ptr<CBridge>& bridge, const std::shared_ptr<CBeam>& beam);
     void RequireEnvelopes() const;
     // Throws what UpdateCritical would throw, computing nothing.
@@ -81,3 +88,7 @@ private:
 
     QEL_DECLARE_SERIALIZE;
 };
+
+// Bytes the envelope entries of these results hold, each envelope counted once however many
+// results share it: what letting go of them all would give back.
+double HeldEnvelopeBytes(const std::vector<std::shared_ptr<CEnvelopeResults>>& vResults);

@@ -85,17 +85,69 @@ void CReferenceCollection::ClearResults()
     m_nRefSet = 0;
 }
 
-bool CReferenceCollection::Calculate(const CAnalysisFeedback& feedback, const AnalysisOptions& options)
+RunMemory CReferenceCollection::EstimateCalculation(const AnalysisOptions& options) const
 {
-    if (m_vBS.empty() || m_vLME.empty())
-        return false;
     // Every reference set is kept: the live load's envelopes of every bridge, and with
     // the overstress lane load its envelopes and the combination as well.
     RunMemory need;
     for (const auto& lme : m_vLME)
         for (const auto& bs : m_vBS)
             need += CMultiBridgeAnalysis(bs, lme, options).Estimate(GetStepping(), m_bUseOverstress ? 2.0 : 1.0);
-    RefuseOversized(need);
+    return need;
+}
+
+size_t CReferenceCollection::ComparedSets() const
+{
+    return std::min(static_cast<size_t>(m_nRefSet > 0 ? m_nRefSet : 0), m_vRefSet.size());
+}
+
+RunMemory CReferenceCollection::EstimateComparison(const AnalysisOptions& options) const
+{
+    // The proposed item runs once per bridge set, whatever the reference sets of that set.
+    RunMemory need;
+    std::vector<std::shared_ptr<CBridgeSet>> counted;
+    for (size_t i = 0, n = ComparedSets(); i < n; ++i) {
+        const std::shared_ptr<CBridgeSet> bs = m_vRefSet[i] ? m_vRefSet[i]->GetBridgeSet() : nullptr;
+        if (bs && std::find(counted.begin(), counted.end(), bs) == counted.end()) {
+            counted.push_back(bs);
+            need += CMultiBridgeAnalysis(bs, m_pPropLME, options).Estimate(GetStepping());
+        }
+    }
+    return need;
+}
+
+std::vector<std::shared_ptr<CEnvelopeResults>> CReferenceCollection::ReplacedResults(bool bCalculation) const
+{
+    std::vector<std::shared_ptr<CEnvelopeResults>> v;
+    for (const auto& pSet : m_vRefSet) {
+        if (!pSet)
+            continue;
+        const auto add = [&](const CReferenceSet::EnvVector& w) { v.insert(v.end(), w.begin(), w.end()); };
+        if (bCalculation) {
+            add(pSet->m_vOverstressCritEnv);
+            add(pSet->m_vLiveLoadCritEnv);
+            add(pSet->m_vRefCritEnv);
+            add(pSet->m_vRatios);
+        }
+        add(pSet->m_vPropCritEnv);
+    }
+    return v;
+}
+
+void CReferenceCollection::ClearComparison()
+{
+    m_vCritRatioEnsemble.clear();
+    m_bIsCompared = false;
+    for (const auto& pSet : m_vRefSet)
+        if (pSet)
+            pSet->ClearProposed();
+}
+
+bool CReferenceCollection::Calculate(const CAnalysisFeedback& feedback, const AnalysisOptions& options)
+{
+    if (m_vBS.empty() || m_vLME.empty())
+        return false;
+    RefuseOversized(EstimateCalculation(options));
     m_vRefSet.clear();
     m_nRefSet = 0;
     for (const auto& lme : m_vLME) {
@@ -136,17 +188,8 @@ bool CReferenceCollection::CompareProposed(const CAnalysisFeedback& feedback, do
     // The proposed item's run over a bridge set is the same for every reference ensemble:
     // run it once per set and share it between the reference sets of that bridge set.
     std::vector<std::pair<std::shared_ptr<CBridgeSet>, CReferenceSet::EnvVector>> runs;
-    const size_t n = std::min(static_cast<size_t>(m_nRefSet > 0 ? m_nRefSet : 0), m_vRefSet.size());
-    RunMemory need;
-    std::vector<std::shared_ptr<CBridgeSet>> counted;
-    for (size_t i = 0; i < n; ++i) {
-        const std::shared_ptr<CBridgeSet> bs = m_vRefSet[i] ? m_vRefSet[i]->GetBridgeSet() : nullptr;
-        if (bs && std::find(counted.begin(), counted.end(), bs) == counted.end()) {
-            counted.push_back(bs);
-            need += CMultiBridgeAnalysis(bs, m_pPropLME, options).Estimate(GetStepping());
-        }
-    }
-    RefuseOversized(need);
+    const size_t n = ComparedSets();
+    RefuseOversized(EstimateComparison(options));
     for (size_t i = 0; i < n && feedback.KeepRunning(); ++i) {
         CReferenceSet& rs = *m_vRefSet[i];
         const std::shared_ptr<CBridgeSet> bs = rs.GetBridgeSet();

@@ -12,6 +12,7 @@
 
 class CBridgeSet;
 struct RunMemory;
+class CEnvelopeResults;
 class CLoadModel;
 class CLoadModelEnsemble;
 class CReferenceSet;
@@ -43,6 +44,14 @@ public:
     void SetProposedEnsemble(std::shared_ptr<CLoadModelEnsemble> pLME);
     // False when there is no proposed load model to compare.
     bool CompareProposed(const CAnalysisFeedback& feedback, double multiplier, const AnalysisOptions& options);
+    // What each run would hold, counted as the run counts it before it refuses.
+    RunMemory EstimateCalculation(const AnalysisOptions& options) const;
+    RunMemory EstimateComparison(const AnalysisOptions& options) const;
+    // The results a run replaces: every reference set's (bCalculation) or the proposed
+    // item's of the last comparison.
+    std::vector<std::shared_ptr<CEnvelopeResults>> ReplacedResults(bool bCalculation) const;
+    // Lets go of the last comparison; the reference results stay.
+    void ClearComparison();
 
     std::shared_ptr<CReferenceSet> GetRefSet(unsigned int i) const; // empty past m_nRefSet
     std::vector<std::shared_ptr<CReferenceSet>> GetRefSets() const { return m_vRefSet; }
@@ -83,6 +92,8 @@ public:
 
 private:
     void RefuseOversized(const RunMemory& need) const;
+    // The reference sets a comparison goes over.
+    size_t ComparedSets() const;
 
     QEL_DECLARE_SERIALIZE;
 };

@@ -44,6 +44,13 @@ void CReferenceSet::MakeEmptyCritEnsembles()
     m_pPropCritEnsemble = std::make_shared<CCriticalValueEnsemble>();
 }
 
+void CReferenceSet::ClearProposed()
+{
+    m_vPropCritEnv.clear();
+    m_pPropCritEnsemble = std::make_shared<CCriticalValueEnsemble>();
+    m_bIsRatioCalculated = false;
+}
+
 void CReferenceSet::RebuildCritEnsembles()
 {
     MakeEmptyCritEnsembles();

@@ -49,6 +49,8 @@ public:
     std::shared_ptr<CEnvelopeResults> CombineBridge(const CEnvelopeResults& live,
                                                     const CEnvelopeResults& overstress) const;
     void RunOverstress(const CAnalysisFeedback& feedback, const AnalysisOptions& options);
+    // Lets go of the proposed envelopes of the last comparison.
+    void ClearProposed();
 
     std::shared_ptr<CBridgeSet> GetBridgeSet() const { return m_pBridgeSet; }
     std::shared_ptr<CLoadModelEnsemble> GetRefLME() const { return m_pRefLME; }

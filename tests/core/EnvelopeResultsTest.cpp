@@ -209,18 +209,24 @@ TEST_F(EnvelopeResultsTest, SuperpositionAndScaling)
     EXPECT_TRUE(empty.m_vCritReaction.empty());
 }
 
-TEST_F(EnvelopeResultsTest, CopyIsDeepAssignmentShares)
+// A copy and an assignment both get envelopes of their own; sharing them is asked for by name.
+TEST_F(EnvelopeResultsTest, CopyAndAssignmentAreDeepSharingIsNamed)
 {
     auto a = Run(lmA, {1, 2});
     CEnvelopeResults copy(*a);
-    EXPECT_NE(copy.GetEnvBMD(), a->GetEnvBMD());
-    EXPECT_NE(copy.GetEnvReaction(1), a->GetEnvReaction(1));
-    EXPECT_EQ(copy.GetBridge(), a->GetBridge());
-    EXPECT_EQ(copy.m_vCritReaction.size(), 2u);
     CEnvelopeResults assigned;
     assigned = *a;
-    EXPECT_EQ(assigned.GetEnvBMD(), a->GetEnvBMD());
-    EXPECT_EQ(assigned.GetEnvReaction(1), a->GetEnvReaction(1));
+    for (const CEnvelopeResults* r : {&copy, &assigned}) {
+        EXPECT_NE(r->GetEnvBMD(), a->GetEnvBMD());
+        EXPECT_NE(r->GetEnvReaction(1), a->GetEnvReaction(1));
+        EXPECT_EQ(r->GetEnvBMD()->GetValues(true), a->GetEnvBMD()->GetValues(true));
+        EXPECT_EQ(r->GetBridge(), a->GetBridge());
+        EXPECT_EQ(r->m_vCritReaction.size(), 2u);
+    }
+    const auto shared = a->SharingEnvelopes();
+    EXPECT_NE(shared.get(), a.get());
+    EXPECT_EQ(shared->GetEnvBMD(), a->GetEnvBMD());
+    EXPECT_EQ(shared->GetEnvReaction(1), a->GetEnvReaction(1));
 }
 
 TEST_F(EnvelopeResultsTest, CriticalRatiosPairShorterReactionHistoriesWithZeroEntries)

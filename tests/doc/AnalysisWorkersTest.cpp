@@ -602,3 +602,56 @@ TEST_F(AnalysisWorkersTest, RatiosWithoutAProposedVehicleCannotBeCalculated)
 }
 
 }
+
+// The bound counts what a re-run replaces: results near the bound already held by the case
+// go at the launch (the log says so) rather than beside the new ones, and a stopped re-run
+// then leaves none; results well inside the bound stay until the new ones arrive (above).
+// 23 million reserved entries of 48 bytes are 1,104 MB, past the 1,024 MB bound with any
+// run; the reserve touches no page.
+TEST_F(AnalysisWorkersTest, ARerunLetsGoOfEarlierResultsThatWouldPassTheBoundBesideIt)
+{
+    m_Windows.m_bCanCreate = false; // an open result window keeps what it shows
+    m_AnalysisDialogs.analyzeRefCollection = [](CAnalyzeRefCollectionDlgInterface&) { return DLG_IDOK; };
+    constexpr std::size_t kEntries = 23'000'000;
+    const auto inflate = [&](const std::shared_ptr<CReferenceCollection>& p) {
+        p->m_vRefSet.at(0)->m_vLiveLoadCritEnv.at(0)->GetEnvBMD()->m_vMax.reserve(kEntries);
+        return HeldEnvelopeBytes(p->ReplacedResults(true));
+    };
+    const auto said = [&] {
+        return std::ranges::count_if(m_Windows.m_vLog, [](const std::wstring& s) {
+            return s.find(L"were let go at the start of the run") != std::wstring::npos;
+        });
+    };
+    for (const bool bStop : {false, true}) {
+        SCOPED_TRACE(bStop ? "stopped" : "completed");
+        CQELDoc doc;
+        auto pColl = Collection({SpanRange(10, 20, 10)}, {EnsembleOf({Axle(100.0)})});
+        doc.m_vRefCollection.push_back(pColl);
+        doc.OnAnalysisRefCollection();
+        Finish(doc);
+        ASSERT_TRUE(pColl->m_bIsCalculated);
+        const double small = HeldEnvelopeBytes(pColl->ReplacedResults(true));
+        ASSERT_GT(small, 0.0);
+        ASSERT_GT(inflate(pColl), 1024.0 * 1024.0 * 1024.0);
+        const auto before = said();
+
+        m_Ui.HoldWorkerAtStep(1);
+        doc.OnAnalysisRefCollection();
+        ASSERT_TRUE(m_Ui.PumpUntil([&] { return !m_Ui.m_vProgress.empty(); }));
+        EXPECT_EQ(HeldEnvelopeBytes(pColl->ReplacedResults(true)), 0.0); // gone while the run goes
+        EXPECT_EQ(said(), before + 1);
+        if (bStop)
+            doc.OnStopAnalysis();
+        m_Ui.ReleaseWorker();
+        Finish(doc);
+        m_Ui.m_vProgress.clear();
+        if (bStop) {
+            EXPECT_FALSE(pColl->m_bIsCalculated);
+            continue;
+        }
+        ASSERT_TRUE(pColl->m_bIsCalculated);
+        // M = 100 x 10 / 4 = 250 kNm on the 10 m span, from the new run
+        EXPECT_NEAR(MaxMoment(pColl->m_vRefSet.at(0)->m_vLiveLoadCritEnv.at(0)), 250.0, 1e-9);
+        EXPECT_LT(HeldEnvelopeBytes(pColl->ReplacedResults(true)), 2.0 * small);
+    }
+}
