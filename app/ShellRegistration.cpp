@@ -43,6 +43,14 @@ bool WriteIfChanged(const QString& sPath, const QByteArray& data, QString& sErro
     return true;
 }
 
+// The installed files, compiled in: the program registers exactly what an installation puts
+// in place.
+QString ReadShellResource(const QString& sPath)
+{
+    QFile file(sPath);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 void RunIfInstalled(const QString& sTool, const QStringList& args)
 {
     const QString path = QStandardPaths::findExecutable(sTool);
@@ -60,27 +68,19 @@ void RunIfInstalled(const QString& sTool, const QStringList& args)
 
 QString MakeDesktopEntry(const QString& sExecutable)
 {
-    return QStringLiteral("[Desktop Entry]\n"
-                          "Type=Application\n"
-                          "Name=QEL\n"
-                          "Comment=Assessment of vehicles on bridges\n"
-                          "Exec=") +
-           QuoteExecArgument(sExecutable) +
-           QStringLiteral(" %f\n"
-                          "Terminal=false\n"
-                          "MimeType=application/x-qel-case;\n"
-                          "Categories=Science;Engineering;\n");
+    // The installed entry starts "qel" from the PATH; the registered one starts this very
+    // program, wherever it lies.
+    QString entry = ReadShellResource(QStringLiteral(":/shell/qel.desktop"));
+    const QString installed = QStringLiteral("\nExec=") + QuoteExecArgument(QStringLiteral("qel")) + u' ';
+    const qsizetype at = entry.indexOf(installed);
+    if (at >= 0)
+        entry.replace(at, installed.size(), QStringLiteral("\nExec=") + QuoteExecArgument(sExecutable) + u' ');
+    return entry;
 }
 
 QString MakeMimePackage()
 {
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                          "  <mime-type type=\"application/x-qel-case\">\n"
-                          "    <comment>QEL case</comment>\n"
-                          "    <glob pattern=\"*.qel\"/>\n"
-                          "  </mime-type>\n"
-                          "</mime-info>\n");
+    return ReadShellResource(QStringLiteral(":/shell/qel-mime.xml"));
 }
 
 ShellRegistrationResult RegisterShellFileTypes(const QString& sDataHome, const QString& sExecutable)
@@ -95,14 +95,20 @@ ShellRegistrationResult RegisterShellFileTypes(const QString& sDataHome, const Q
         result.sError = QStringLiteral("The program's path holds a line break: ") + sExecutable;
         return result;
     }
+    const QString entry = MakeDesktopEntry(sExecutable);
+    const QString package = MakeMimePackage();
+    if (entry.isEmpty() || package.isEmpty()) {
+        result.sError = QStringLiteral("The program was built without its desktop entry");
+        return result;
+    }
     const QString id = QString::fromLatin1(kAppUserModelId);
     const QString applications = sDataHome + QStringLiteral("/applications");
     const QString mime = sDataHome + QStringLiteral("/mime");
-    result.bDesktopEntryWritten = WriteIfChanged(applications + u'/' + id + QStringLiteral(".desktop"),
-                                                 MakeDesktopEntry(sExecutable).toUtf8(), result.sError);
+    result.bDesktopEntryWritten =
+        WriteIfChanged(applications + u'/' + id + QStringLiteral(".desktop"), entry.toUtf8(), result.sError);
     QString sMimeError;
-    result.bMimePackageWritten = WriteIfChanged(mime + QStringLiteral("/packages/") + id + QStringLiteral(".xml"),
-                                                MakeMimePackage().toUtf8(), sMimeError);
+    result.bMimePackageWritten =
+        WriteIfChanged(mime + QStringLiteral("/packages/") + id + QStringLiteral(".xml"), package.toUtf8(), sMimeError);
     if (result.sError.isEmpty())
         result.sError = sMimeError;
     // The desktop reads caches, not the files: they are rebuilt only after a change.

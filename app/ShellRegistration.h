@@ -14,9 +14,10 @@ struct ShellRegistrationResult {
     QString sError; // empty when both files are in place
 };
 
-// The desktop entry's text for a program at sExecutable.
+// The desktop entry's text for a program at sExecutable: the installed entry (compiled in
+// from res/) with that program in place of "qel".
 QString MakeDesktopEntry(const QString& sExecutable);
-// The shared-MIME package's text.
+// The shared-MIME package's text, as installed.
 QString MakeMimePackage();
 // Writes what is missing or out of date under sDataHome (the user's data folder: its
 // "applications" and "mime/packages"), then asks the desktop's tools, when installed, to

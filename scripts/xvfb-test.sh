@@ -4,16 +4,18 @@
 # and the start count in the profile. Then, with its home in a folder named in several
 # scripts, starts it on a case file so named, once in the C locale and once in a UTF-8
 # one: the case must open (its name in the window title) and the profile must keep it
-# in the recent-file list.
+# in the recent-file list. Last, a second start on a case while QEL runs, and a start after a
+# QEL was killed.
 # Usage: xvfb-test.sh QEL_EXECUTABLE
 set -euo pipefail
 qel=$1
 here=$(cd "$(dirname "$0")" && pwd)
 fixture="$here/../tests/e2e/fixtures/one-bridge.qel"
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xprop; do
   command -v "$tool" >/dev/null || { echo "xvfb-test: $tool is not installed (bash scripts/deps.sh)"; exit 1; }
 done
 [ -x "$qel" ] || { echo "xvfb-test: no executable at $qel"; exit 1; }
+qel="$(cd "$(dirname "$qel")" && pwd)/$(basename "$qel")" # it is also started from other folders
 [ -s "$fixture" ] || { echo "xvfb-test: no case file at $fixture"; exit 1; }
 
 . "$here/fresh-home.sh"
@@ -100,4 +102,96 @@ for locale in C C.UTF-8; do
   grep -qF "File1=${case//\"/\\\"}" "$XDG_CONFIG_HOME/Orrinvale/QEL.conf" ||
     { echo "the recent-file list does not hold the case:"; cat "$XDG_CONFIG_HOME/Orrinvale/QEL.conf"; exit 1; }
 done
+# One QEL per display: a second start with a case hands it to the first and ends with 0;
+# the first opens it. A QEL killed outright leaves its socket behind; the next start takes
+# it over and opens its case itself. The main window's class is the one the registered
+# desktop entry names.
+cat > "$work/handover.sh" <<'SESSION'
+#!/usr/bin/env bash
+set -u
+qel=$1 case=$2
+export LC_ALL=C.UTF-8
+# wait_window PID: the id of the visible main window of QEL, once it shows.
+wait_window() {
+  local win=""
+  for _ in $(seq 1 300); do
+    win=$(xdotool search --onlyvisible --name "Pellomar QEL" 2>/dev/null | head -n 1 || true)
+    [ -n "$win" ] && { echo "$win"; return 0; }
+    kill -0 "$1" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+quit() {
+  local win=$1 pid=$2
+  for attempt in 1 2 3 4 5; do
+    xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win" || true
+    xdotool key --clearmodifiers alt+f
+    sleep 0.5
+    xdotool key x
+    for _ in $(seq 1 60); do
+      kill -0 "$pid" 2>/dev/null || break 2
+      sleep 0.1
+    done
+    xdotool key Escape Escape
+  done
+  if kill -0 "$pid" 2>/dev/null; then echo "qel still running after File > Exit"; kill "$pid"; return 1; fi
+  wait "$pid"
+}
+
+"$qel" &
+first=$!
+win=$(wait_window "$first") || { echo "the first QEL showed no window"; exit 1; }
+entry="$HOME/.local/share/applications/QEL.AppID.NoVersion.desktop"
+want_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+class=$(xprop -id "$win" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"$/\1/p')
+echo "WM_CLASS class: '$class'; the entry's StartupWMClass: '$want_class'"
+[ -n "$class" ] && [ "$class" = "$want_class" ] || { echo "the desktop cannot match the window to its entry"; kill "$first"; exit 1; }
+
+# From another folder, by a relative name: the first QEL runs in a folder of its own.
+rc=0
+(cd "$(dirname "$case")" && exec "$qel" "$(basename "$case")") &
+second=$!
+for _ in $(seq 1 1200); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$second" 2>/dev/null; then echo "the second start did not end"; kill "$second" "$first"; exit 1; fi
+wait "$second" || rc=$?
+[ "$rc" -eq 0 ] || { echo "the second start ended with $rc"; kill "$first"; exit 1; }
+want="$(basename "$case") - Pellomar QEL"
+title=""
+for _ in $(seq 1 600); do
+  title=$(xdotool getwindowname "$win" 2>/dev/null || true)
+  [ "$title" = "$want" ] && break
+  sleep 0.1
+done
+[ "$title" = "$want" ] || { echo "the first QEL's title is '$title', not '$want'"; kill "$first"; exit 1; }
+kill -0 "$first" 2>/dev/null || { echo "the first QEL ended"; exit 1; }
+windows=$(xdotool search --onlyvisible --name "Pellomar QEL" 2>/dev/null | wc -l)
+[ "$windows" -eq 1 ] || { echo "$windows main windows, not one"; kill "$first"; exit 1; }
+echo "the second start handed its case over and ended; one QEL shows it"
+quit "$win" "$first" || { echo "the first QEL did not end well"; exit 1; }
+
+"$qel" &
+crashed=$!
+wait_window "$crashed" >/dev/null || { echo "the QEL to be killed showed no window"; exit 1; }
+kill -KILL "$crashed"
+wait "$crashed" 2>/dev/null || true
+ls "$XDG_RUNTIME_DIR"/qel-* >/dev/null 2>&1 || { echo "the killed QEL left no socket to clean up"; exit 1; }
+"$qel" "$case" &
+third=$!
+win=$(wait_window "$third") || { echo "the start after the crash showed no window"; exit 1; }
+title=$(xdotool getwindowname "$win")
+[ "$title" = "$want" ] || { echo "after the crash the title is '$title', not '$want'"; kill "$third"; exit 1; }
+echo "the start after a crash opened its case itself"
+quit "$win" "$third"
+SESSION
+
+echo "== a second start hands its case over"
+export HOME="$work/home2" XDG_CONFIG_HOME="$work/config2"
+mkdir -p "$HOME" "$work/cases2"
+cp "$fixture" "$work/cases2/one-bridge.qel"
+rc=0
+bash "$here/with-xvfb.sh" bash "$work/handover.sh" "$qel" "$work/cases2/one-bridge.qel" || rc=$?
+[ "$rc" -eq 0 ] || { echo "hand-over: exit status $rc"; exit 1; }
+# Two QELs ended by File > Exit; the second start and the killed one wrote nothing.
+check_home "hand-over" 2
 echo "xvfb test passed"

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
@@ -35,6 +36,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QWindow>
 
 #include "Driver.h"
 #include "core/analysis/ParallelRuns.h"
@@ -395,6 +397,7 @@ private:
     void CustomizeToolbars();
     void MenuItemOverAToolbarButton();
     void ContextMenusUnderTypedKeys();
+    void SecondStartHandsItsCaseOver();
     void Quit();
 
     Driver& d;
@@ -1637,6 +1640,40 @@ void Scenario::SaveAndReopen()
     d.Shot(QStringLiteral("04-reopened"));
 }
 
+void Scenario::SecondStartHandsItsCaseOver()
+{
+    // A case opened from the desktop while QEL runs: the desktop starts the program again
+    // on it, by a name relative to a folder of its own; that start hands the case to this
+    // QEL and ends. The case open now is saved, so no question comes.
+    const QString path = d.OutDir().filePath(QStringLiteral("handed-over.qel"));
+    QFile::remove(path);
+    if (!Check(QFile::copy(Text(Doc(d).GetPathName()), path), QStringLiteral("a copy of the saved case to open")))
+        return;
+    QProcess second;
+    second.setProgram(QCoreApplication::applicationFilePath());
+    second.setArguments({QFileInfo(path).fileName()});
+    second.setWorkingDirectory(d.OutDir().path());
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Should it run on its own after all, it only starts and quits.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QEL_E2E_ONLY"), QStringLiteral("-"));
+    second.setProcessEnvironment(env);
+    second.start();
+    const bool bEnded = d.WaitFor([&] { return second.state() == QProcess::NotRunning; }, 120000 * SlowFactor(),
+                                  QStringLiteral("the second start ends"));
+    if (!bEnded) {
+        second.kill();
+        second.waitForFinished();
+        return;
+    }
+    Check(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
+          QStringLiteral("the second start ends with status 0 (it ended with %1)").arg(second.exitCode()));
+    d.WaitFor([&] { return Doc(d).GetPathName() == path.toStdWString(); }, 60000 * SlowFactor(),
+              QStringLiteral("this QEL opens the case handed over"));
+    Check(d.Frame().windowHandle()->title() == QStringLiteral("handed-over.qel - Pellomar QEL"),
+          QStringLiteral("the title names the case handed over: ") + d.Frame().windowHandle()->title());
+}
+
 void Scenario::Quit()
 {
     // File > Exit: the case is saved, so no question comes; the program ends.
@@ -1675,6 +1712,7 @@ void Scenario::Run()
         {"context menus under typed keys", &Scenario::ContextMenusUnderTypedKeys},
         {"dialogs by keyboard and pointer", &Scenario::DialogsByKeyboardAndPointer},
         {"save and reopen", &Scenario::SaveAndReopen},
+        {"a second start hands its case over", &Scenario::SecondStartHandsItsCaseOver},
         {"quit", &Scenario::Quit},
     };
     // QEL_E2E_ONLY="step,step": those steps alone, between the start and the quit (a

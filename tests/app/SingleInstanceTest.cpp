@@ -1,0 +1,301 @@
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QStandardPaths>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "AppTestUtil.h"
+#include "common/TestEnv.h"
+#include "app/SingleInstance.h"
+#include "app/doc/QELDoc.h"
+#include "core/loads/LoadModel.h"
+
+using namespace qeltest;
+
+namespace {
+
+const QString kFixture = QStringLiteral(QEL_SOURCE_DIR "/tests/e2e/fixtures/one-bridge.qel");
+
+QString SocketPath()
+{
+    QString error;
+    const QString path = InstanceSocketPath(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+                                            QStringLiteral("test|:0"), error);
+    EXPECT_FALSE(path.isEmpty()) << error.toStdString();
+    return path;
+}
+
+// A second start of QEL, as far as it goes before its window: on a thread of its own, so
+// that the first (this thread's event loop) can answer it.
+class SecondStart {
+public:
+    SecondStart(const QString& socket, const QStringList& files, int nAnswerMs = CInstanceServer::kAnswerMs)
+        : m_Thread([this, socket, files, nAnswerMs] {
+              CInstanceServer start;
+              m_Claim = start.ClaimOrHandOver(socket, files, nAnswerMs, m_sError);
+              m_bListened = start.IsListening();
+              m_bDone = true;
+          })
+    {
+    }
+    ~SecondStart()
+    {
+        if (m_Thread.joinable())
+            m_Thread.join();
+    }
+    // The first keeps serving while it waits; a hand-over takes milliseconds.
+    CInstanceServer::Claim Wait()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return m_bDone.load(); }, 120000));
+        m_Thread.join();
+        EXPECT_FALSE(m_bListened) << "a second start that hands over must not listen";
+        return m_Claim;
+    }
+    QString m_sError;
+
+private:
+    std::atomic<bool> m_bDone{false};
+    CInstanceServer::Claim m_Claim = CInstanceServer::Claim::Failed;
+    bool m_bListened = false;
+    std::thread m_Thread;
+};
+
+// The socket file a process leaves when it is killed: bound, never closed by its owner.
+void LeaveStaleSocket(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(addr.sun_path, name.constData(), static_cast<size_t>(name.size()) + 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(fd);
+    ASSERT_TRUE(QFileInfo::exists(path));
+}
+
+std::shared_ptr<CLoadModel> Axle()
+{
+    auto p = std::make_shared<CLoadModel>(1, L"Axle");
+    p->AddPointLoad(100.0, 0.0, 0.0);
+    p->Update();
+    return p;
+}
+
+class SingleInstance : public AppFixture {
+protected:
+    void StartServing()
+    {
+        Start();
+        socket = SocketPath();
+        QString error;
+        ASSERT_EQ(first.ClaimOrHandOver(socket, {}, CInstanceServer::kAnswerMs, error),
+                  CInstanceServer::Claim::Listening)
+            << error.toStdString();
+        first.Serve(MakeInstanceHost(*app));
+    }
+    // Until the queue is empty; an open that waits for a dialog never gets there.
+    bool OpenedAll()
+    {
+        return QTest::qWaitFor([this] { return first.GetPending().isEmpty(); }, 60000);
+    }
+
+    void TearDown() override
+    {
+        first.Close(); // before the application it opens cases in
+        AppFixture::TearDown();
+    }
+
+    QString socket;
+    CInstanceServer first;
+};
+
+}
+
+TEST_F(SingleInstance, ASecondStartHandsItsCaseToTheFirstWhichOpensIt)
+{
+    StartServing();
+    const std::wstring firstTitle = app->GetDocumentTitle();
+    SecondStart second(socket, {kFixture});
+    ASSERT_EQ(second.Wait(), CInstanceServer::Claim::HandedOver) << second.m_sError.toStdString();
+    ASSERT_TRUE(OpenedAll());
+    ASSERT_NE(app->GetDocument(), nullptr);
+    EXPECT_EQ(QString::fromStdWString(app->GetDocument()->GetPathName()), QFileInfo(kFixture).absoluteFilePath());
+    EXPECT_EQ(ShownTitle(&Frame()), QStringLiteral("one-bridge.qel - Pellomar QEL"));
+    EXPECT_NE(app->GetDocumentTitle(), firstTitle);
+    EXPECT_TRUE(first.IsListening()) << "the first goes on taking the desktop's opens";
+}
+
+// The hand-over opens as File > Open does: the save question of a changed case first, and
+// a file that cannot be read costs the open case nothing.
+TEST_F(SingleInstance, TheOpenAsksTheSaveQuestionAndKeepsTheCaseOnCancelOrADamagedFile)
+{
+    QTemporaryDir dir;
+    const QString damaged = dir.filePath(QStringLiteral("damaged.qel"));
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a case");
+    }
+    const struct {
+        const char* name;
+        QString file;
+        int answer; // to the save question; 0: none is asked
+        bool bOpens;
+        const wchar_t* box;
+    } cases[] = {
+        {"Cancel keeps the case", kFixture, IDCANCEL, false, L"Save changes to "},
+        {"No replaces it", kFixture, IDNO, true, L"Save changes to "},
+        {"a damaged file is refused", damaged, IDNO, false, L"Problem loading file"},
+    };
+    StartServing();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->CloseDocument();
+        app->OnFileNew();
+        app->GetDocument()->AddLoadModel(Axle());
+        app->GetDocument()->SetModifiedFlag(true);
+        const CQELDoc* before = app->GetDocument();
+        const QString beforeTitle = ShownTitle(&Frame());
+        boxes.clear();
+        answers = {c.answer};
+
+        SecondStart second(socket, {c.file});
+        ASSERT_EQ(second.Wait(), CInstanceServer::Claim::HandedOver) << "the second start ends either way";
+        ASSERT_TRUE(OpenedAll());
+        bool bAsked = false;
+        for (const Box& b : boxes)
+            bAsked = bAsked || b.text.find(c.box) != std::wstring::npos;
+        EXPECT_TRUE(bAsked);
+        if (c.bOpens) {
+            EXPECT_EQ(ShownTitle(&Frame()), QStringLiteral("one-bridge.qel - Pellomar QEL"));
+            continue;
+        }
+        EXPECT_EQ(app->GetDocument(), before);
+        ASSERT_EQ(app->GetDocument()->m_vLoadModel.size(), 1u);
+        EXPECT_TRUE(app->GetDocument()->IsModified());
+        EXPECT_EQ(ShownTitle(&Frame()), beforeTitle);
+        app->GetDocument()->SetModifiedFlag(false);
+    }
+}
+
+TEST_F(SingleInstance, ACaseHandedOverWhileADialogIsOpenWaitsForItToClose)
+{
+    StartServing();
+    QDialog dlg(&Frame());
+    dlg.setWindowModality(Qt::ApplicationModal);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+    const CQELDoc* before = app->GetDocument();
+
+    SecondStart second(socket, {kFixture});
+    ASSERT_EQ(second.Wait(), CInstanceServer::Claim::HandedOver) << "taken at once, opened later";
+    QTest::qWait(500); // five turns of the queue
+    EXPECT_EQ(app->GetDocument(), before) << "nothing opens under a dialog";
+    EXPECT_EQ(first.GetPending(), QStringList{QFileInfo(kFixture).absoluteFilePath()});
+
+    dlg.close();
+    ASSERT_TRUE(OpenedAll());
+    EXPECT_EQ(ShownTitle(&Frame()), QStringLiteral("one-bridge.qel - Pellomar QEL"));
+}
+
+TEST(SingleInstanceSocket, AStaleSocketIsTakenOverAndTheNewQELServesIt)
+{
+    const QString socket = SocketPath();
+    LeaveStaleSocket(socket);
+    CInstanceServer start;
+    QString error;
+    ASSERT_EQ(start.ClaimOrHandOver(socket, {kFixture}, CInstanceServer::kAnswerMs, error),
+              CInstanceServer::Claim::Listening)
+        << "nobody answers a crashed QEL's socket: this start is the QEL. " << error.toStdString();
+    SecondStart second(socket, {QStringLiteral("/cases/a.qel")});
+    EXPECT_EQ(second.Wait(), CInstanceServer::Claim::HandedOver);
+    EXPECT_EQ(start.GetPending(), QStringList{QStringLiteral("/cases/a.qel")});
+}
+
+TEST(SingleInstanceSocket, AStartWithNoCaseRunsBesideTheFirstAndOneThatGetsNoAnswerGivesUp)
+{
+    const QString socket = SocketPath();
+    CInstanceServer first;
+    QString error;
+    ASSERT_EQ(first.ClaimOrHandOver(socket, {}, CInstanceServer::kAnswerMs, error), CInstanceServer::Claim::Listening);
+    SecondStart plain(socket, {});
+    EXPECT_EQ(plain.Wait(), CInstanceServer::Claim::OtherRunning);
+    EXPECT_TRUE(first.GetPending().isEmpty());
+    first.Close();
+    EXPECT_FALSE(QFileInfo::exists(socket)) << "a QEL that closes takes its socket away";
+
+    // A QEL that hangs: its socket takes the connection, but nobody reads it.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(socket);
+    std::memcpy(addr.sun_path, name.constData(), static_cast<size_t>(name.size()) + 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    SecondStart second(socket, {kFixture}, 300);
+    EXPECT_EQ(second.Wait(), CInstanceServer::Claim::NoAnswer);
+    EXPECT_TRUE(QFileInfo::exists(socket)) << "a live QEL's socket is not taken away";
+    ::close(fd);
+}
+
+// Another user can neither reach the socket nor lend a folder for it.
+TEST(SingleInstanceSocket, TheSocketIsTheUsersAlone)
+{
+    QTemporaryDir open;
+    ::chmod(QFile::encodeName(open.path()).constData(), 0755);
+    QString error;
+    EXPECT_TRUE(InstanceSocketPath(open.path(), QStringLiteral("k"), error).isEmpty());
+    EXPECT_NE(error.indexOf(QStringLiteral("not this user's alone")), -1) << error.toStdString();
+    EXPECT_TRUE(InstanceSocketPath(QString(), QStringLiteral("k"), error).isEmpty());
+    // A path a socket address cannot hold.
+    const QString deep = open.path() + u'/' + QString(120, u'd');
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ::chmod(QFile::encodeName(deep).constData(), 0700);
+    EXPECT_TRUE(InstanceSocketPath(deep, QStringLiteral("k"), error).isEmpty());
+
+    EXPECT_NE(InstanceSocketPath(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+                                 QStringLiteral("xcb|:0"), error),
+              InstanceSocketPath(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+                                 QStringLiteral("xcb|:1"), error))
+        << "one QEL per display";
+
+    const QString socket = SocketPath();
+    CInstanceServer first;
+    const mode_t umask = ::umask(0); // the socket's own mode must not depend on the umask
+    const auto restore = qScopeGuard([umask] { ::umask(umask); });
+    ASSERT_EQ(first.ClaimOrHandOver(socket, {}, 1000, error), CInstanceServer::Claim::Listening);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(socket).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    if (::getuid() != 0)
+        return;
+    // As root, a process of another user tries to connect.
+    const QByteArray name = QFile::encodeName(socket);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path, name.constData(), static_cast<size_t>(name.size()) + 1);
+        const bool bRefused = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 && errno == EACCES;
+        ::_exit(bRefused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "another user reached the socket (2: could not change user)";
+}
