@@ -18,8 +18,8 @@ public:
                         const AnalysisOptions& options);
 
     // One result per bridge analysed, in set order; a status line per bridge. The bridges
-    // are analysed side by side; what comes back is what one thread leaves, up to the
-    // first bridge it would not have started.
+    // are analysed side by side; what comes back, results and lines in their order, is
+    // what one thread leaves, up to the first bridge it would not have started.
     std::vector<std::shared_ptr<CEnvelopeResults>> Run(const CAnalysisFeedback& feedback);
 
     // The run of one bridge, with its status line.

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AnalysisTestUtil.h"
@@ -119,4 +122,55 @@ TEST(Overstress, StatusLineOfA35mSpan)
                            qeltest::TestOptions());
     os.Run(rec);
     EXPECT_EQ(rec.StatusLines(), (std::vector<std::wstring>{L"Overstress: L = 35.000, w = 20.000"}));
+}
+
+namespace {
+
+// Holds back the first bridge's line for a moment, so that on several threads the bridges
+// after it reach their lines first.
+class SlowFirstLine : public Recorder {
+public:
+    using Recorder::Recorder;
+    void Status(std::wstring line) const override
+    {
+        if (line.starts_with(L"Overstress: L = 10.000,"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Recorder::Status(std::move(line));
+    }
+};
+
+}
+
+// The lines come as one thread posts them, bridge by bridge, whatever the thread count;
+// after a stop they are the first lines of that list, one at least for each bridge returned.
+TEST(Overstress, StatusLinesComeInBridgeOrderOnAnyNumberOfThreads)
+{
+    auto set = std::make_shared<CBridgeSet>(1, L"Spans", BC_ONESPAN, 10.0, 32.0, 2.0); // 12 bridges
+    ASSERT_EQ(set->m_vBridges.size(), 12u);
+    Recorder one;
+    COverstressAnalysis(set, 1.4, qeltest::TestOptions(AnalysisPath::Fast, 1)).Run(one);
+    const std::vector<std::wstring> oneThread = one.StatusLines();
+    ASSERT_EQ(oneThread.size(), 12u);
+    for (size_t i = 0; i < oneThread.size(); ++i) {
+        const std::wstring L = std::to_wstring(10 + 2 * static_cast<int>(i)) + L".000,";
+        EXPECT_TRUE(oneThread[i].starts_with(L"Overstress: L = " + L)) << i;
+    }
+
+    for (int nThreads : {2, 3, 8}) {
+        SlowFirstLine rec;
+        const auto results = COverstressAnalysis(set, 1.4, qeltest::TestOptions(AnalysisPath::Fast, nThreads)).Run(rec);
+        EXPECT_EQ(results.size(), 12u) << nThreads;
+        EXPECT_EQ(rec.StatusLines(), oneThread) << nThreads << " threads";
+
+        for (int nStopAfter : {1, 4}) {
+            SlowFirstLine stopped;
+            stopped.StopAfterEvents(nStopAfter);
+            const auto part =
+                COverstressAnalysis(set, 1.4, qeltest::TestOptions(AnalysisPath::Fast, nThreads)).Run(stopped);
+            const auto lines = stopped.StatusLines();
+            ASSERT_FALSE(lines.empty()) << nThreads;
+            EXPECT_TRUE(std::equal(lines.begin(), lines.end(), oneThread.begin())) << nThreads << " threads";
+            EXPECT_LE(part.size(), lines.size()) << nThreads;
+        }
+    }
 }
