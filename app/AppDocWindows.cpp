@@ -6,6 +6,7 @@
 #include <QMdiArea>
 
 #include "app/AppIds.h"
+#include "app/CaseRecovery.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/tree/ElementView.h"
@@ -45,6 +46,12 @@ void CAppDocWindows::OnModifiedChanged(const CQELDoc& doc)
     CMainFrame* frame = m_App.GetMainFrame();
     if (frame && m_App.GetDocument() == &doc)
         frame->UpdateFrameTitle();
+}
+
+void CAppDocWindows::OnWorkerRunLaunching(CQELDoc& doc)
+{
+    if (CCaseRecovery* pRecovery = m_App.GetCaseRecovery(); pRecovery && m_App.GetDocument() == &doc)
+        pRecovery->SaveNow();
 }
 
 void CAppDocWindows::SetProgressRange(int nMin, int nMax)

@@ -15,6 +15,7 @@ public:
     bool AskYesNo(const std::wstring& sText) override;
     void ShowWarning(const std::wstring& sText) override;
     void OnModifiedChanged(const CQELDoc& doc) override;
+    void OnWorkerRunLaunching(CQELDoc& doc) override;
     void SetProgressRange(int nMin, int nMax) override;
     void SetLongFileTask(bool bRunning) override;
     void KeepPainting() override;

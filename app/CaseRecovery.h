@@ -1,10 +1,13 @@
 #pragma once
 // Restart support: while the case has unsaved changes, a copy of it is written to a
-// recovery file at an interval; the next start after a crash offers to restore it. Each
-// running QEL keeps its own pair of files (the case and a note of its name) named after
-// its process, so that two at once never take each other's.
+// recovery file at an interval and when a long run starts; the next start after a crash
+// offers to restore it. Each running QEL keeps its own pair of files (the case and a note
+// of its name) named after its machine and its process, so that two at once, on one
+// machine or on two that share the home folder, never take each other's.
+#include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
@@ -19,7 +22,11 @@ public:
         QString sCaseFile; // the copy
         QString sNoteFile; // its note
         QString sPathName; // the case's own file, empty for a case never saved
-        QString sTitle;    // the name the window showed
+        QString sTitle;    // the name the window showed, empty when the note is lost
+        QDateTime written; // when the copy was made
+
+        // The name to show the user: the case's file, else its window's name.
+        QString DisplayName() const;
     };
 
     // sFolder: where the files go; pDocument: asked for the open case at each interval.
@@ -29,29 +36,61 @@ public:
     // Starts the interval; the first copy comes one interval after a change.
     void Start(int nIntervalMs = kDefaultIntervalMs);
     // Writes the copy now if the case changed since the last one. sTitle: the window's name
-    // of the case. True when a copy is in place afterwards.
+    // of the case. True when a copy of the case as it is is in place afterwards. A case
+    // being read, written or given a run's results is tried again shortly; a copy that
+    // cannot be written is reported once, until a copy is written again, and leaves the
+    // one before it in place.
     bool SaveNow(const QString& sTitle);
+    bool SaveNow() { return SaveNow(m_Title ? m_Title() : QString()); }
     // The case was saved, closed or left on purpose: nothing to recover.
     void Discard();
+    // The user declined to save the case's changes: their copy goes, and no other is made
+    // until the case changes again.
+    void Decline();
 
-    // Files left by a QEL that is no longer running.
+    // Files left by a QEL of this machine that is no longer running: a copy with its note,
+    // or a copy whose note was lost. Another machine's files are its own to offer.
     std::vector<Orphan> FindOrphans() const;
+    // Removes the notes such a QEL left without a copy (it ended while writing the first);
+    // returns the names they held.
+    QStringList DropNotesWithoutCopy() const;
     static void Remove(const Orphan& orphan);
 
+    const QString& GetFolder() const { return m_sFolder; }
     const QString& GetCaseFile() const { return m_sCaseFile; }
     void SetTitleSource(std::function<QString()> title) { m_Title = std::move(title); }
+    // Where a copy that cannot be written is reported (the status log).
+    void SetReporter(std::function<void(const QString&)> report) { m_Report = std::move(report); }
+
+    // The stem of this process's files: the machine's name and the process number.
+    static QString OwnStem();
 
     static constexpr int kDefaultIntervalMs = 5 * 60 * 1000;
+    static constexpr int kBusyRetryMs = 10 * 1000;
 
 private:
+    struct Owner {
+        QString sHost;
+        qint64 nPid = 0;
+    };
+    // The machine and process a file's name gives; none for a name not ours.
+    static bool ParseStem(const QString& sStem, Owner& owner);
+    // A file of a QEL of this machine that has ended.
+    static bool IsLeftBehind(const QString& sStem);
+    void Failed(const QString& sTitle, const QString& sReason);
+
     QString m_sFolder;
     QString m_sCaseFile;
     QString m_sNoteFile;
     std::function<CQELDoc*()> m_Document;
     std::function<QString()> m_Title;
+    std::function<void(const QString&)> m_Report;
     QTimer m_Timer;
-    // The change count of the case the copy holds; none yet.
+    QTimer m_Retry;
+    // The case and change count that need no new copy: the one the copy holds, or the one
+    // whose changes the user declined; none yet.
     const CQELDoc* m_pSavedDoc = nullptr;
     std::uint64_t m_nSavedChange = 0;
     bool m_bHaveCopy = false;
+    bool m_bFailureReported = false;
 };

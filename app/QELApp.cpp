@@ -1,12 +1,14 @@
 #include "app/QELApp.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QSessionManager>
 #include <QStandardPaths>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -19,6 +21,7 @@
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/PaneContents.h"
+#include "app/RecoveryQuestion.h"
 #include "app/ShellRegistration.h"
 #include "app/TabGroups.h"
 #include "app/doc/DocHost.h"
@@ -123,6 +126,7 @@ bool CQELApp::InitInstance(const QStringList& args)
         m_pRecovery = std::make_unique<CCaseRecovery>(QString::fromStdWString(folder + L"/QEL/Recovery"),
                                                       [this] { return m_pDoc.get(); });
         m_pRecovery->SetTitleSource([this] { return QString::fromStdWString(m_sDocTitle); });
+        m_pRecovery->SetReporter([](const QString& sText) { AddStatusMessage(sText.toStdWString()); });
         m_pRecovery->Start();
     }
     if (auto* qapp = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -420,25 +424,42 @@ void CQELApp::OfferRecoveredCases()
 {
     if (!m_pRecovery)
         return;
-    for (const CCaseRecovery::Orphan& o : m_pRecovery->FindOrphans()) {
-        const QString name = o.sPathName.isEmpty() ? o.sTitle : o.sPathName;
-        const int answer = AfxMessageBox(L"QEL ended before the changes to " + name.toStdWString() +
-                                             L" were saved. Restore them from the recovery file?",
-                                         MB_YESNO | MB_ICONQUESTION);
-        if (answer != IDYES) {
+    for (const QString& name : m_pRecovery->DropNotesWithoutCopy())
+        AddStatusMessage(L"Removed a recovery note of " + name.toStdWString() + L" that had no copy of the case");
+    std::vector<CCaseRecovery::Orphan> copies = m_pRecovery->FindOrphans();
+    if (copies.empty())
+        return;
+    // The latest first: the changes a user is most likely to miss.
+    std::stable_sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) { return a.written > b.written; });
+    CRecoveryQuestion question(copies, m_pMainFrame.get());
+    question.exec();
+    const std::wstring sFolder = QDir::toNativeSeparators(m_pRecovery->GetFolder()).toStdWString();
+    switch (question.GetAnswer()) {
+    case CRecoveryQuestion::Answer::Keep:
+        AddStatusMessage(L"Kept " + std::to_wstring(copies.size()) + L" recovery " +
+                         (copies.size() == 1 ? L"copy" : L"copies") + L" in " + sFolder +
+                         L": QEL offers them again at the next start");
+        return;
+    case CRecoveryQuestion::Answer::Discard:
+        for (const CCaseRecovery::Orphan& o : copies) {
             CCaseRecovery::Remove(o);
-            continue;
+            AddStatusMessage(L"Discarded the recovery copy of " + o.DisplayName().toStdWString());
         }
-        if (!RestoreRecoveredCase(o.sCaseFile, o.sPathName, o.sTitle)) {
-            // The document said why; a copy that cannot be read now never will be.
-            CCaseRecovery::Remove(o);
-            continue;
-        }
-        // The restored case has a copy of its own before the old one goes.
-        m_pRecovery->SaveNow(QString::fromStdWString(m_sDocTitle));
-        CCaseRecovery::Remove(o);
+        return;
+    case CRecoveryQuestion::Answer::Restore: break;
+    }
+    const CCaseRecovery::Orphan o = copies.at(static_cast<std::size_t>(question.GetChosen()));
+    if (!RestoreRecoveredCase(o.sCaseFile, o.sPathName, o.sTitle)) {
+        // The document said why; the copy stays until the user discards it.
+        AddStatusMessage(L"The recovery copy of " + o.DisplayName().toStdWString() + L" stays in " + sFolder);
         return;
     }
+    // The restored case has a copy of its own before the old one goes.
+    if (m_pRecovery->SaveNow(QString::fromStdWString(m_sDocTitle)))
+        CCaseRecovery::Remove(o);
+    if (copies.size() > 1)
+        AddStatusMessage(L"Kept the other " + std::to_wstring(copies.size() - 1) + L" recovery " +
+                         (copies.size() == 2 ? L"copy" : L"copies") + L" in " + sFolder + L" for the next start");
 }
 
 bool CQELApp::RestoreRecoveredCase(const QString& sCopy, const QString& sPathName, const QString& sTitle)
@@ -464,8 +485,15 @@ bool CQELApp::RestoreRecoveredCase(const QString& sCopy, const QString& sPathNam
 
 bool CQELApp::OnSessionCommitData(bool bAllowsInteraction)
 {
-    if (bAllowsInteraction)
-        return CanCloseDocument();
+    if (bAllowsInteraction) {
+        if (!CanCloseDocument())
+            return false;
+        // Changes the user declined to save must not be offered at the next start, should
+        // the session end the program before it exits.
+        if (m_pRecovery && m_pDoc && m_pDoc->IsModified())
+            m_pRecovery->Decline();
+        return true;
+    }
     if (m_pRecovery)
         m_pRecovery->SaveNow(QString::fromStdWString(m_sDocTitle));
     return true;

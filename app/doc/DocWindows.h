@@ -95,6 +95,10 @@ public:
     // The document's modified flag changed.
     virtual void OnModifiedChanged(const CQELDoc& /*doc*/) {}
 
+    // A run on a worker is about to start, and it may go on for hours: the shell keeps a
+    // recovery copy of the case's unsaved changes now.
+    virtual void OnWorkerRunLaunching(CQELDoc& /*doc*/) {}
+
     // The progress range of the run about to start (minimum, maximum), steps back to 0.
     virtual void SetProgressRange(int /*nMin*/, int /*nMax*/) {}
 

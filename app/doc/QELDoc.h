@@ -110,9 +110,13 @@ public:
     // Grows with every change, so that a recovery copy is written only when there is news.
     std::uint64_t GetChangeCount() const { return m_nChangeCount; }
     // A copy of the case to restore after a crash: written quietly in the binary kind, with
-    // the case's file, name and modified state untouched. False, with sError, when it could
-    // not be written (or the case is busy with a file or an analysis).
+    // the case's file, name and modified state untouched. A run may go on meanwhile, as it
+    // may during a save: it works on copies of its own. False, with sError, when it could
+    // not be written or the case is busy (CanSaveRecoveryCopy).
     bool SaveRecoveryCopy(const std::wstring& sPath, std::wstring& sError) const;
+    // Not while a file is read or written, nor while a run's results go into the case (a
+    // box its completion shows lets the windows run): a copy then would hold half of it.
+    bool CanSaveRecoveryCopy() const { return !m_bFileBusy && m_Run.GetState() != CAnalysisRun::State::Delivering; }
     const std::wstring& GetPathName() const { return m_sPathName; }
     void SetPathName(const std::wstring& sPath) { m_sPathName = sPath; }
 

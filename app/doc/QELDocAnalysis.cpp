@@ -500,6 +500,8 @@ void CQELDoc::Launch(const wchar_t* pszLine, unsigned int nMessage, std::unique_
 {
     if (m_Run.IsPending())
         return; // one run at a time
+    if (CDocWindows* w = Windows())
+        w->OnWorkerRunLaunching(*this);
     m_dwStartTime = StartTiming(pszLine);
     if (CDocWindows* w = Windows())
         w->SetProgressRange(0, nProgressMax);

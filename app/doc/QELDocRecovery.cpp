@@ -4,9 +4,7 @@
 
 bool CQELDoc::SaveRecoveryCopy(const std::wstring& sPath, std::wstring& sError) const
 {
-    // An open or a save in progress, or a worker still delivering into the case: the next
-    // interval will do.
-    if (m_bFileBusy || m_bAnalysisRunning) {
+    if (!CanSaveRecoveryCopy()) {
         sError = L"The case is busy";
         return false;
     }

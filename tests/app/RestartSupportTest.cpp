@@ -1,19 +1,26 @@
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "AppTestUtil.h"
+#include "ModalAnswer.h"
 #include "common/TestEnv.h"
 #include "app/CaseRecovery.h"
 #include "app/ShellRegistration.h"
 #include "app/doc/QELDoc.h"
-#include "core/loads/LoadModel.h"
+#include "doc/AnalysisTestUtil.h"
 
 using namespace qeltest;
 
@@ -36,17 +43,65 @@ pid_t EndedProcessId()
     return pid;
 }
 
-std::shared_ptr<CLoadModel> Axle()
-{
-    auto p = std::make_shared<CLoadModel>(1, L"Axle");
-    p->AddPointLoad(100.0, 0.0, 0.0);
-    p->Update();
-    return p;
-}
-
 QString RecoveryFolder()
 {
     return QString::fromStdString((ConfigDir() / "QEL" / "Recovery").string());
+}
+
+// The files a QEL of this machine that has ended left: the copy and its note, without
+// their extensions.
+QString EndedStem()
+{
+    const QString own = CCaseRecovery::OwnStem();
+    return RecoveryFolder() + u'/' + own.left(own.lastIndexOf(u'-') + 1) + QString::number(EndedProcessId());
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// The copy a QEL left when it ended nMinutesAgo: a case with one load model of that name,
+// and its note (the case's file, the window's name).
+QString LeaveCopy(const QString& sPathName, const QString& sTitle, const wchar_t* model, int nMinutesAgo)
+{
+    const QString stem = EndedStem();
+    QDir().mkpath(RecoveryFolder());
+    CQELDoc doc;
+    doc.AddLoadModel(Axle(100.0, model));
+    std::wstring sError;
+    EXPECT_TRUE(doc.SaveRecoveryCopy((stem + QStringLiteral(".qel")).toStdWString(), sError));
+    WriteFile(stem + QStringLiteral(".txt"), (sPathName + u'\n' + sTitle + u'\n').toUtf8());
+    QFile copy(stem + QStringLiteral(".qel"));
+    EXPECT_TRUE(copy.open(QIODevice::ReadWrite));
+    EXPECT_TRUE(
+        copy.setFileTime(QDateTime::currentDateTime().addSecs(-60 * nMinutesAgo), QFileDevice::FileModificationTime));
+    return stem;
+}
+
+bool Exists(const QString& stem)
+{
+    return QFile::exists(stem + QStringLiteral(".qel"));
+}
+
+bool NoteExists(const QString& stem)
+{
+    return QFile::exists(stem + QStringLiteral(".txt"));
+}
+
+QTreeWidget* CopyList(QDialog& dlg)
+{
+    return dlg.findChild<QTreeWidget*>(QStringLiteral("copies"));
+}
+
+void Click(QDialog& dlg, const char* button)
+{
+    auto* b = dlg.findChild<QPushButton*>(QLatin1String(button));
+    ASSERT_NE(b, nullptr) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
 }
 
 }
@@ -143,14 +198,148 @@ TEST_F(RestartSupport, TheIntervalWritesTheCopyOfAChangedCase)
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(rec->GetCaseFile()); }, 60000));
 }
 
-TEST_F(RestartSupport, TheNextStartAfterACrashOffersTheChangesAndRestoresTheCaseAsItWas)
+namespace {
+
+class Recovery : public AppFixture {
+protected:
+    void TearDown() override
+    {
+        UseAnalysisDialogs(nullptr);
+        if (app && app->GetDocument())
+            app->GetDocument()->SetModifiedFlag(false); // so that the fixture's quit asks nothing
+        AppFixture::TearDown();
+    }
+
+    // How often the status log says text: a line that came again shows its count, "(x 2)".
+    int Logged(const QString& text)
+    {
+        int n = 0;
+        const CStatusLog& log = Frame().GetStatusLog();
+        for (std::size_t i = 0; i < log.LineCount(); ++i) {
+            const QString line = QString::fromStdWString(log.Line(i));
+            if (!line.contains(text))
+                continue;
+            static const QRegularExpression repeats(QStringLiteral(" \\(x ([0-9,]+)\\)$"));
+            const QRegularExpressionMatch m = repeats.match(line);
+            n += m.hasMatch() ? m.captured(1).remove(u',').toInt() : 1;
+        }
+        return n;
+    }
+
+    // Starts QEL with the answer to the recovery question; false when no question came.
+    bool StartAnswering(const std::function<void(QDialog&)>& script)
+    {
+        ModalAnswer answer(script);
+        Start();
+        return answer.Answered();
+    }
+};
+
+}
+
+// The question names every copy, the latest first, and keeps them all unless told to
+// delete them: by its button, by Escape and by closing it, start after start.
+TEST_F(Recovery, OneQuestionListsEveryCopyAndEscapeClosingOrKeepKeepsThemAll)
+{
+    const QString saved = LeaveCopy(QStringLiteral("/cases/bridge.qel"), QStringLiteral("bridge.qel"), L"Saved", 30);
+    const QString untitled = LeaveCopy({}, QStringLiteral("QEL_config3"), L"Untitled", 10);
+    const QString unnamed = LeaveCopy({}, {}, L"Unnamed", 20);
+    ASSERT_TRUE(QFile::remove(unnamed + QStringLiteral(".txt"))); // ended before its note
+
+    const std::vector<std::pair<const char*, std::function<void(QDialog&)>>> keeps = {
+        {"Escape", [](QDialog& dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); }},
+        {"closing", [](QDialog& dlg) { dlg.close(); }},
+        {"Keep for Later", [](QDialog& dlg) { Click(dlg, "keep"); }},
+    };
+    bool bFirst = true;
+    for (const auto& [how, keep] : keeps) {
+        SCOPED_TRACE(how);
+        boxes.clear();
+        QStringList rows;
+        EXPECT_TRUE(StartAnswering([&](QDialog& dlg) {
+            QTreeWidget* list = CopyList(dlg);
+            ASSERT_NE(list, nullptr);
+            for (int r = 0; r < list->topLevelItemCount(); ++r)
+                rows << list->topLevelItem(r)->text(0) + u'|' + list->topLevelItem(r)->text(2);
+            if (bFirst)
+                SaveScreenshot(&dlg, "recovery-question.png");
+            keep(dlg);
+        }));
+        bFirst = false;
+        EXPECT_EQ(rows, (QStringList{QStringLiteral("QEL_config3|not saved yet"),
+                                     QStringLiteral("(name not kept)|not saved yet"),
+                                     QStringLiteral("bridge.qel|/cases/bridge.qel")}));
+        EXPECT_TRUE(boxes.empty()) << "one question, no box after it";
+        for (const QString& stem : {saved, untitled, unnamed})
+            EXPECT_TRUE(Exists(stem)) << stem.toStdString();
+        EXPECT_TRUE(NoteExists(saved) && NoteExists(untitled));
+        EXPECT_EQ(Logged(QStringLiteral("Kept 3 recovery copies")), 1);
+        ASSERT_NE(app->GetDocument(), nullptr);
+        EXPECT_TRUE(app->GetDocument()->m_vLoadModel.empty());
+        EXPECT_FALSE(app->GetDocument()->IsModified());
+        Quit();
+    }
+}
+
+TEST_F(Recovery, DiscardDeletesEveryCopyAndTheNextStartAsksNothing)
+{
+    const QString a = LeaveCopy(QStringLiteral("/cases/a.qel"), QStringLiteral("a.qel"), L"A", 5);
+    const QString b = LeaveCopy({}, QStringLiteral("QEL_config1"), L"B", 6);
+    EXPECT_TRUE(StartAnswering([](QDialog& dlg) { Click(dlg, "discard"); }));
+    for (const QString& stem : {a, b}) {
+        EXPECT_FALSE(Exists(stem));
+        EXPECT_FALSE(NoteExists(stem));
+    }
+    EXPECT_TRUE(app->GetDocument()->m_vLoadModel.empty());
+    EXPECT_EQ(Logged(QStringLiteral("Discarded the recovery copy of ")), 2);
+    Quit();
+    EXPECT_FALSE(StartAnswering([](QDialog& dlg) { dlg.reject(); }));
+}
+
+TEST_F(Recovery, RestoreOpensTheChosenCopyAndKeepsTheOthersForTheNextStart)
+{
+    const QString first = LeaveCopy(QStringLiteral("/cases/first.qel"), QStringLiteral("first.qel"), L"First", 1);
+    const QString second = LeaveCopy(QStringLiteral("/cases/second.qel"), QStringLiteral("second.qel"), L"Second", 2);
+    const QString third = LeaveCopy({}, QStringLiteral("QEL_config4"), L"Third", 3);
+    EXPECT_TRUE(StartAnswering([](QDialog& dlg) {
+        QTreeWidget* list = CopyList(dlg);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->currentItem(), list->topLevelItem(0)) << "the latest is chosen at first";
+        const QRect row = list->visualItemRect(list->topLevelItem(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        Click(dlg, "restore");
+    }));
+    CQELDoc* doc = app->GetDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_vLoadModel.size(), 1u);
+    EXPECT_EQ(doc->m_vLoadModel[0]->GetDescription(), L"Second");
+    EXPECT_EQ(doc->GetPathName(), L"/cases/second.qel");
+    EXPECT_EQ(app->GetDocumentTitle(), L"second.qel");
+    EXPECT_TRUE(doc->IsModified()) << "restored changes are still unsaved";
+    EXPECT_FALSE(Exists(second));
+    EXPECT_TRUE(QFile::exists(app->GetCaseRecovery()->GetCaseFile())) << "the restored case has a copy of its own";
+    EXPECT_TRUE(Exists(first) && Exists(third));
+    EXPECT_EQ(Logged(QStringLiteral("Kept the other 2 recovery copies")), 1);
+
+    answers = {IDNO}; // the exit's save question
+    Quit();
+    QStringList offered;
+    EXPECT_TRUE(StartAnswering([&](QDialog& dlg) {
+        for (int r = 0; r < CopyList(dlg)->topLevelItemCount(); ++r)
+            offered << CopyList(dlg)->topLevelItem(r)->text(0);
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    }));
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("first.qel"), QStringLiteral("QEL_config4")}));
+}
+
+TEST_F(Recovery, TheNextStartAfterACrashOffersTheChangesAndRestoresTheCaseAsItWas)
 {
     Start();
     app->GetDocument()->AddLoadModel(Axle());
     const std::wstring title = app->GetDocumentTitle();
     ASSERT_TRUE(app->GetCaseRecovery()->SaveNow(QString::fromStdWString(title)));
     // The copy as a process that was killed leaves it.
-    const QString dead = RecoveryFolder() + QStringLiteral("/%1").arg(EndedProcessId());
+    const QString dead = EndedStem();
     ASSERT_TRUE(QFile::copy(app->GetCaseRecovery()->GetCaseFile(), dead + QStringLiteral(".qel")));
     ASSERT_TRUE(QFile::copy(
         QString(app->GetCaseRecovery()->GetCaseFile()).replace(QStringLiteral(".qel"), QStringLiteral(".txt")),
@@ -159,14 +348,16 @@ TEST_F(RestartSupport, TheNextStartAfterACrashOffersTheChangesAndRestoresTheCase
     answers = {IDNO}; // the exit's save question
     Quit();
     EXPECT_FALSE(QFile::exists(own)) << "an exit on purpose leaves nothing to recover";
-    EXPECT_TRUE(QFile::exists(dead + QStringLiteral(".qel")));
+    EXPECT_TRUE(Exists(dead));
 
     boxes.clear();
-    answers = {IDYES};
-    Start();
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_NE(boxes[0].text.find(L"Restore them from the recovery file?"), std::wstring::npos);
-    EXPECT_NE(boxes[0].text.find(title), std::wstring::npos);
+    QString listed;
+    EXPECT_TRUE(StartAnswering([&](QDialog& dlg) {
+        listed = CopyList(dlg)->topLevelItem(0)->text(0);
+        QTest::keyClick(CopyList(dlg), Qt::Key_Return); // the default answer
+    }));
+    EXPECT_EQ(listed.toStdWString(), title);
+    EXPECT_TRUE(boxes.empty());
     CQELDoc* doc = app->GetDocument();
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(doc->m_vLoadModel.size(), 1u);
@@ -174,54 +365,138 @@ TEST_F(RestartSupport, TheNextStartAfterACrashOffersTheChangesAndRestoresTheCase
     EXPECT_TRUE(doc->IsModified()) << "restored changes are still unsaved";
     EXPECT_TRUE(doc->GetPathName().empty());
     EXPECT_EQ(app->GetDocumentTitle(), title);
-    EXPECT_FALSE(QFile::exists(dead + QStringLiteral(".qel")));
+    EXPECT_FALSE(Exists(dead));
+    EXPECT_FALSE(NoteExists(dead));
     EXPECT_TRUE(QFile::exists(app->GetCaseRecovery()->GetCaseFile())) << "the restored case is kept again";
     for (const auto& f : app->GetRecentFileList().GetFiles())
         EXPECT_EQ(f.find(L"Recovery"), std::wstring::npos) << "the copy is no recent file";
 }
 
-TEST_F(RestartSupport, ADeclinedRecoveryIsRemovedAndTheStartGoesOn)
+TEST_F(Recovery, ADamagedCopyIsReportedAndKeptUntilDiscardedAndTheNewCaseStays)
 {
-    QDir().mkpath(RecoveryFolder());
-    const QString dead = RecoveryFolder() + QStringLiteral("/%1").arg(EndedProcessId());
-    {
-        QFile c(dead + QStringLiteral(".qel"));
-        ASSERT_TRUE(c.open(QIODevice::WriteOnly));
-        QFile n(dead + QStringLiteral(".txt"));
-        ASSERT_TRUE(n.open(QIODevice::WriteOnly));
-        n.write("/cases/bridge.qel\nbridge.qel\n");
-    }
-    answers = {IDNO};
-    Start();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].text.find(L"/cases/bridge.qel"), std::wstring::npos);
-    EXPECT_FALSE(QFile::exists(dead + QStringLiteral(".qel")));
-    EXPECT_FALSE(QFile::exists(dead + QStringLiteral(".txt")));
-    EXPECT_FALSE(app->GetDocument()->IsModified());
-}
-
-TEST_F(RestartSupport, ADamagedCopyIsReportedAndDroppedAndTheNewCaseStays)
-{
-    QDir().mkpath(RecoveryFolder());
-    const QString dead = RecoveryFolder() + QStringLiteral("/%1").arg(EndedProcessId());
-    {
-        QFile c(dead + QStringLiteral(".qel"));
-        ASSERT_TRUE(c.open(QIODevice::WriteOnly));
-        c.write("not a case");
-        QFile n(dead + QStringLiteral(".txt"));
-        ASSERT_TRUE(n.open(QIODevice::WriteOnly));
-        n.write("\nQEL_config7\n");
-    }
-    answers = {IDYES};
-    Start();
-    ASSERT_EQ(boxes.size(), 2u) << "the offer, then why the copy could not be read";
-    EXPECT_NE(boxes[1].text.find(L"file is not opened"), std::wstring::npos);
+    const QString dead = EndedStem();
+    WriteFile(dead + QStringLiteral(".qel"), "not a case");
+    WriteFile(dead + QStringLiteral(".txt"), "\nQEL_config7\n");
+    EXPECT_TRUE(StartAnswering([](QDialog& dlg) { Click(dlg, "restore"); }));
+    ASSERT_EQ(boxes.size(), 1u) << "why the copy could not be read";
+    EXPECT_NE(boxes[0].text.find(L"file is not opened"), std::wstring::npos);
     ASSERT_NE(app->GetDocument(), nullptr);
     EXPECT_TRUE(app->GetDocument()->m_vLoadModel.empty());
-    EXPECT_FALSE(QFile::exists(dead + QStringLiteral(".qel"))) << "no offer of it at every start";
+    EXPECT_TRUE(Exists(dead)) << "only Discard deletes";
+    EXPECT_EQ(Logged(QStringLiteral("The recovery copy of QEL_config7 stays in")), 1);
 }
 
-TEST_F(RestartSupport, ALogoutWithoutTheUserKeepsACopyAndTheRestartReopensTheSavedCase)
+TEST_F(Recovery, ANoteWithoutACopyIsDroppedWithAStatusLineAndNoQuestion)
+{
+    const QString dead = EndedStem();
+    WriteFile(dead + QStringLiteral(".txt"), "/cases/lost.qel\nlost.qel\n");
+    EXPECT_FALSE(StartAnswering([](QDialog& dlg) { dlg.reject(); }));
+    EXPECT_FALSE(NoteExists(dead));
+    EXPECT_EQ(Logged(QStringLiteral("/cases/lost.qel")), 1);
+}
+
+// Two machines that share the home folder share the recovery folder: each keeps to its own
+// copies, however the process numbers of one look on the other.
+TEST_F(Recovery, CopiesCarryTheirMachinesNameAndAnotherMachinesAreLeftAlone)
+{
+    const QString other = RecoveryFolder() + QStringLiteral("/other-machine-%1").arg(EndedProcessId());
+    const QString otherNote = RecoveryFolder() + QStringLiteral("/other-machine-%1").arg(EndedProcessId());
+    WriteFile(other + QStringLiteral(".qel"), "a case of the other machine");
+    WriteFile(other + QStringLiteral(".txt"), "/cases/theirs.qel\ntheirs.qel\n");
+    WriteFile(otherNote + QStringLiteral(".txt"), "\nQEL_config1\n"); // its copy is being written
+    EXPECT_FALSE(StartAnswering([](QDialog& dlg) { dlg.reject(); }));
+    EXPECT_TRUE(Exists(other) && NoteExists(other) && NoteExists(otherNote));
+
+    CCaseRecovery* rec = app->GetCaseRecovery();
+    app->GetDocument()->AddLoadModel(Axle());
+    ASSERT_TRUE(rec->SaveNow());
+    const QString name = QFileInfo(rec->GetCaseFile()).fileName();
+    EXPECT_TRUE(name.startsWith(QSysInfo::machineHostName())) << name.toStdString();
+    EXPECT_TRUE(name.endsWith(QStringLiteral("-%1.qel").arg(::getpid()))) << name.toStdString();
+}
+
+TEST_F(Recovery, ACopyThatCannotBeWrittenIsReportedOnceUntilOneIsWrittenAgain)
+{
+    Start();
+    CCaseRecovery* rec = app->GetCaseRecovery();
+    const QString blocked = rec->GetCaseFile();
+    ASSERT_TRUE(QDir().mkpath(blocked)); // a folder where the copy goes
+    const QString failed = QStringLiteral("The recovery copy of ") + QString::fromStdWString(app->GetDocumentTitle());
+    for (int i = 0; i < 3; ++i) {
+        app->GetDocument()->AddLoadModel(Axle());
+        EXPECT_FALSE(rec->SaveNow());
+    }
+    EXPECT_EQ(Logged(failed), 1);
+    ASSERT_TRUE(QDir(blocked).removeRecursively());
+    EXPECT_TRUE(rec->SaveNow());
+    ASSERT_TRUE(QFile::remove(blocked));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    app->GetDocument()->AddLoadModel(Axle());
+    EXPECT_FALSE(rec->SaveNow());
+    EXPECT_EQ(Logged(failed), 2) << "a new failure after a copy that was written";
+    ASSERT_TRUE(QDir(blocked).removeRecursively());
+}
+
+// A run may go on for hours: the changes made before it get a copy at its launch, and those
+// made while it goes get theirs as they would without it.
+TEST_F(Recovery, AWorkerRunGetsACopyAtItsLaunchAndWhileItGoes)
+{
+    Start();
+    ScriptedAnalysisDialogs dialogs;
+    UseAnalysisDialogs(&dialogs);
+    CQELDoc& doc = *app->GetDocument();
+    doc.m_vBridge.push_back(Span(10.0));
+    std::vector<std::shared_ptr<CLoadModel>> models;
+    for (int i = 0; i < 40; ++i)
+        models.push_back(Axle(100.0 + i));
+    doc.m_vLoadModelEnsemble.push_back(EnsembleOf(models));
+    doc.m_bOutGraphs = doc.m_bOutTables = false;
+    doc.SetModifiedFlag(true);
+    CCaseRecovery* rec = app->GetCaseRecovery();
+    ASSERT_FALSE(QFile::exists(rec->GetCaseFile()));
+
+    dialogs.movingLoad = MovingLoadByStep(0.01, false);
+    constexpr int kMovingLoad = 32772;
+    ASSERT_TRUE(Frame().ExecuteCommand(kMovingLoad));
+    ASSERT_TRUE(doc.IsWorkerPending());
+    EXPECT_TRUE(QFile::exists(rec->GetCaseFile())) << "a copy at the launch";
+
+    doc.AddLoadModel(Axle(100.0, L"Added while it runs"));
+    EXPECT_TRUE(rec->SaveNow());
+    EXPECT_TRUE(doc.IsWorkerPending());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !doc.IsWorkerPending(); }, 120000));
+    EXPECT_TRUE(doc.m_spAOMultiMovingLoad) << "the run delivered";
+
+    CQELDoc copy;
+    ASSERT_TRUE(copy.OnOpenDocument(rec->GetCaseFile().toStdWString()));
+    ASSERT_EQ(copy.m_vLoadModel.size(), 1u);
+    EXPECT_EQ(copy.m_vLoadModel[0]->GetDescription(), L"Added while it runs");
+    EXPECT_EQ(copy.m_vLoadModelEnsemble.size(), 1u);
+    EXPECT_EQ(Logged(QStringLiteral("cannot be written")), 0);
+}
+
+// Changes the user declined to save at logout are not offered at the next start, even when
+// the session ends QEL before it exits; a change made after a logout that did not happen
+// gets its copy again.
+TEST_F(Recovery, ASaveDeclinedAtLogoutLeavesNoCopy)
+{
+    Start();
+    CCaseRecovery* rec = app->GetCaseRecovery();
+    app->GetDocument()->AddLoadModel(Axle());
+    ASSERT_TRUE(rec->SaveNow());
+    answers = {IDNO};
+    EXPECT_TRUE(app->OnSessionCommitData(true));
+    EXPECT_FALSE(QFile::exists(rec->GetCaseFile()));
+    EXPECT_FALSE(rec->SaveNow()) << "the interval writes no copy of the declined changes";
+    EXPECT_FALSE(QFile::exists(rec->GetCaseFile()));
+    EXPECT_TRUE(QDir(RecoveryFolder()).entryList(QDir::Files).isEmpty()) << "what a killed QEL would leave";
+
+    app->GetDocument()->AddLoadModel(Axle());
+    EXPECT_TRUE(rec->SaveNow());
+    EXPECT_TRUE(QFile::exists(rec->GetCaseFile()));
+}
+
+TEST_F(Recovery, ALogoutWithoutTheUserKeepsACopyAndTheRestartReopensTheSavedCase)
 {
     Start();
     app->GetDocument()->AddLoadModel(Axle());
@@ -232,6 +507,7 @@ TEST_F(RestartSupport, ALogoutWithoutTheUserKeepsACopyAndTheRestartReopensTheSav
 
     answers = {IDCANCEL};
     EXPECT_FALSE(app->OnSessionCommitData(true)) << "Cancel at the save question keeps the session";
+    EXPECT_TRUE(QFile::exists(app->GetCaseRecovery()->GetCaseFile())) << "and the copy";
     fileAnswer = (TempRoot() / "logout.qel").wstring();
     answers = {IDYES};
     EXPECT_TRUE(app->OnSessionCommitData(true));
