@@ -287,7 +287,7 @@ void LoadCaseFile(const std::wstring& sPath, CaseContents& contents, const CaseP
     if (ec)
         ThrowFileError("Cannot open the file", ec.value());
     if (!std::filesystem::is_regular_file(status))
-        throw CCaseFileError("Cannot open the file: not a file");
+        throw CCaseFileError(kNotAFileMessage);
     const CReadFile file(path);
     if (file.Get() < 0)
         ThrowFileError("Cannot open the file", errno);

@@ -3,6 +3,7 @@
 // XML archives get the text as UTF-8 converted here, not through the C library's
 // multibyte functions, so the file does not depend on the process locale.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -71,6 +72,76 @@ inline bool IsValidWide(std::wstring_view s)
     return true;
 }
 
+// XML 1.0 holds no control character but tab, line feed and carriage return, neither
+// U+FFFE nor U+FFFF, and nothing that is no Unicode character. In an XML archive such a
+// character is written as U+FDD0, its number in hexadecimal and ';' (U+FDD0 is a
+// noncharacter: no typed text holds it); U+FDD0 itself is written so as well. A U+FDD0 not
+// followed by that form, as a file of before may hold, reads as it stands.
+inline constexpr wchar_t kXmlEscapeChar = 0xFDD0;
+
+inline bool NeedsXmlEscape(wchar_t wc)
+{
+    const auto c = static_cast<std::uint32_t>(wc);
+    if (c < 0x20)
+        return c != 0x9 && c != 0xA && c != 0xD;
+    return c == static_cast<std::uint32_t>(kXmlEscapeChar) || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE ||
+           c == 0xFFFF || c > 0x10FFFF;
+}
+
+inline std::wstring EscapeForXml(std::wstring_view s)
+{
+    std::wstring out;
+    out.reserve(s.size());
+    for (const wchar_t wc : s) {
+        if (!NeedsXmlEscape(wc)) {
+            out += wc;
+            continue;
+        }
+        out += kXmlEscapeChar;
+        const auto c = static_cast<std::uint32_t>(wc);
+        bool bDigits = false;
+        for (int shift = 28; shift >= 0; shift -= 4) {
+            const std::uint32_t d = (c >> shift) & 0xF;
+            if (d == 0 && !bDigits && shift > 0)
+                continue;
+            bDigits = true;
+            out += static_cast<wchar_t>(d < 10 ? L'0' + d : L'A' + (d - 10));
+        }
+        out += L';';
+    }
+    return out;
+}
+
+inline std::wstring UnescapeFromXml(std::wstring_view s)
+{
+    if (s.find(kXmlEscapeChar) == std::wstring_view::npos)
+        return std::wstring(s);
+    std::wstring out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != kXmlEscapeChar) {
+            out += s[i];
+            continue;
+        }
+        std::uint32_t c = 0;
+        std::size_t n = 0;
+        for (; n < 8 && i + 1 + n < s.size(); ++n) {
+            const wchar_t h = s[i + 1 + n];
+            const int d = h >= L'0' && h <= L'9' ? h - L'0' : h >= L'A' && h <= L'F' ? h - L'A' + 10 : -1;
+            if (d < 0)
+                break;
+            c = (c << 4) | static_cast<std::uint32_t>(d);
+        }
+        if (n == 0 || i + 1 + n >= s.size() || s[i + 1 + n] != L';') {
+            out += s[i];
+            continue;
+        }
+        out += static_cast<wchar_t>(c);
+        i += n + 1;
+    }
+    return out;
+}
+
 class CArchiveWString {
 public:
     // pbUnreadable: a text that cannot be read sets it and leaves text as it was, where
@@ -87,7 +158,8 @@ private:
     void save(Archive& ar, const unsigned int) const
     {
         if constexpr (kIsXmlOArchive<Archive>) {
-            std::string utf8 = WideToUtf8(*m_pText);
+            const bool bEscape = std::any_of(m_pText->begin(), m_pText->end(), NeedsXmlEscape);
+            std::string utf8 = WideToUtf8(bEscape ? EscapeForXml(*m_pText) : *m_pText);
             ar << boost::serialization::make_nvp("value", utf8);
         } else {
             std::wstring text = *m_pText;
@@ -107,7 +179,15 @@ private:
                 *m_pbUnreadable = true;
                 return;
             }
-            *m_pText = Utf8ToWide(utf8);
+            std::wstring text = UnescapeFromXml(Utf8ToWide(utf8));
+            // What a binary archive refuses, an XML one refuses alike.
+            if (!IsValidWide(text)) {
+                if (!m_pbUnreadable)
+                    ThrowArchiveError("a text holds a character that is no Unicode character");
+                *m_pbUnreadable = true;
+                return;
+            }
+            *m_pText = std::move(text);
         } else {
             std::wstring text;
             ar >> boost::serialization::make_nvp("value", text);

@@ -110,6 +110,29 @@ std::vector<std::wstring> CSettings::ReplaceInvalidValues()
     return vReplaced;
 }
 
+namespace {
+
+// The archive library adds the text of errno to some of its errors. Its archives read from
+// memory or through buffers of ours, which report their own failures: such a text is left
+// over from some earlier call and never the reason.
+std::string WithoutSystemErrorText(const std::string& sError)
+{
+    static const std::vector<std::string> systemTexts = [] {
+        std::vector<std::string> v;
+        for (int e = 0; e < 256; ++e)
+            v.push_back(std::error_code(e, std::generic_category()).message());
+        return v;
+    }();
+    const std::size_t dash = sError.find('-');
+    if (dash == std::string::npos)
+        return sError;
+    const std::string tail = sError.substr(dash + 1);
+    return std::find(systemTexts.begin(), systemTexts.end(), tail) != systemTexts.end() ? sError.substr(0, dash)
+                                                                                        : sError;
+}
+
+}
+
 std::string ArchiveErrorReason(const std::string& sError)
 {
     static const std::pair<const char*, const char*> reasons[] = {
@@ -123,9 +146,13 @@ std::string ArchiveErrorReason(const std::string& sError)
         {"invalid XML", "its XML is not in the form QEL writes"},
         {"unrecognized XML syntax", "its XML is not in the form QEL writes"},
     };
-    for (const auto& [key, reason] : reasons)
-        if (sError.starts_with(key))
-            return reason;
+    const std::string text = WithoutSystemErrorText(sError);
+    // "input stream error-<what>": what failed says more than the kind of failure.
+    const std::size_t dash = text.find('-');
+    for (const std::string& part : {dash == std::string::npos ? std::string() : text.substr(dash + 1), text})
+        for (const auto& [key, reason] : reasons)
+            if (!part.empty() && part.starts_with(key))
+                return reason;
     return "its contents are not in the form QEL writes";
 }
 
@@ -146,5 +173,6 @@ std::string GetArchiveErrorHint(const std::string& sError)
 
 std::wstring ArchiveErrorDetail(const std::string& sError)
 {
-    return L"Boost reports: " + Utf8ToWide(sError) + L"\nPossibly: " + Utf8ToWide(GetArchiveErrorHint(sError));
+    const std::string text = WithoutSystemErrorText(sError);
+    return L"Boost reports: " + Utf8ToWide(text) + L"\nPossibly: " + Utf8ToWide(GetArchiveErrorHint(text));
 }

@@ -209,11 +209,6 @@ public:
     CCannotOpen() : std::runtime_error("stream error") {}
 };
 
-[[noreturn]] void ThrowStreamError(boost::archive::archive_exception::exception_code code)
-{
-    throw boost::archive::archive_exception(code);
-}
-
 }
 
 bool CSettings::Load(const std::wstring& sPath, std::wstring& sMessage)
@@ -229,9 +224,12 @@ bool CSettings::Load(const std::wstring& sPath, std::wstring& sMessage)
     try {
         // Read into a copy: a file that fails half way must not leave a mixture.
         CSettings loaded = g_pSettings->GetCopy();
-        std::ifstream file(WideToPath(sPath), std::ios::in | std::ios::binary);
+        // Only a file is opened: a pipe would wait for a writer.
         std::error_code ec;
-        if (!file || !std::filesystem::is_regular_file(WideToPath(sPath), ec))
+        if (!std::filesystem::is_regular_file(WideToPath(sPath), ec))
+            throw CCannotOpen();
+        std::ifstream file(WideToPath(sPath), std::ios::in | std::ios::binary);
+        if (!file)
             throw CCannotOpen();
         // The checked archive measures what is left of its input; a stream in memory
         // can always tell.
@@ -287,10 +285,8 @@ std::wstring CSettings::SetAsideUnreadable(const std::wstring& sPath, bool& bMay
         return {};
     }
     if (!ec && (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status))) {
-        std::filesystem::path bad = path;
-        bad += ".bad";
-        std::filesystem::rename(path, bad, ec);
-        if (!ec) {
+        const std::filesystem::path bad = MoveAsideAsBad(path);
+        if (!bad.empty()) {
             bMaySave = true;
             return L"The settings file that could not be read is kept as " + PathToWide(bad.filename()) + L".";
         }
@@ -321,13 +317,13 @@ bool CSettings::Save(const std::wstring& sPath, std::wstring& sMessage)
             ar << make_nvp("Analysis", settings.Analysis);
             ar << make_nvp("Plot", settings.Plot);
         }
-        try {
-            // A fresh temporary name: two programs saving at once never share one.
-            ReplaceFileContents(path, text.str());
-        } catch (const CFileWriteError&) {
-            ThrowStreamError(boost::archive::archive_exception::output_stream_error);
-        }
+        // A fresh temporary name: two programs saving at once never share one.
+        ReplaceFileContents(path, text.str());
         return true;
+    } catch (const CFileWriteError& e) {
+        // The file, not the archive: its own reason.
+        sMessage = L"Problem saving file.\nThe settings file could not be written.\n" + Utf8ToWide(e.what()) + L"\n";
+        return false;
     } catch (const std::exception& e) {
         sMessage = L"Problem saving file.\nThe settings file could not be written.\n" + Detail(e);
         return false;

@@ -5,6 +5,7 @@
 #include <random>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,6 +139,9 @@ void ReplaceFileContents(const std::filesystem::path& targetPath, const std::fun
         if (!ec)
             target = resolved;
     }
+    // Renamed over, a device or a pipe would become a file and be lost.
+    if (IsNotAFile(target))
+        throw CFileWriteError(kNotAFileMessage);
 
     fs::path tmp = tmpPath;
     const int fd = tmp.empty() ? CreateUniqueTemp(target, tmp)
@@ -196,4 +200,33 @@ int CheckReplaceable(const std::filesystem::path& target)
     if (::access(dir.c_str(), W_OK | X_OK) != 0)
         return EACCES;
     return 0;
+}
+
+bool IsNotAFile(const std::filesystem::path& target)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(target, ec);
+    return std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+}
+
+std::filesystem::path MoveAsideAsBad(const std::filesystem::path& file)
+{
+    namespace fs = std::filesystem;
+    for (int n = 0; n < 1000; ++n) {
+        fs::path bad = file;
+        bad += n == 0 ? std::string(".bad") : ".bad." + std::to_string(n);
+        std::error_code ec;
+        if (fs::symlink_status(bad, ec).type() != fs::file_type::not_found)
+            continue;
+        // Never over a name taken meanwhile, by another QEL starting at the same time.
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, bad.c_str(), RENAME_NOREPLACE) == 0)
+            return bad;
+        if (errno == EEXIST)
+            continue;
+        // A file system without that kind of rename: the name was free a moment ago.
+        if ((errno == EINVAL || errno == ENOSYS) && ::rename(file.c_str(), bad.c_str()) == 0)
+            return bad;
+        return {};
+    }
+    return {};
 }

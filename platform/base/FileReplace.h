@@ -10,10 +10,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What a reader and every writer say of a name that is there but is no file: a folder, a
+// device, a pipe or a socket. A writer leaves such a thing as it is.
+inline constexpr const char* kNotAFileMessage = "Cannot open the file: not a file";
+
 // Replaces a file's contents so that a failure leaves the old file exactly as it was: the
 // data goes to a temporary file in the same folder, reaches the disk, and is then renamed
 // over the file. A link is followed (the file it names is replaced) and the old file's
-// access rights stay. tmpPath names the temporary file; empty picks a fresh name beside
+// access rights stay. A name that is there but is no file is refused (kNotAFileMessage)
+// before anything is written. tmpPath names the temporary file; empty picks a fresh name beside
 // the file; a fresh one also clears away the ones that earlier saves, killed before their
 // rename, left there. Throws CFileWriteError ("<what>: <system text>") and removes the
 // temporary file.
@@ -31,3 +36,10 @@ void WriteAllToFile(int fd, std::string_view data);
 // ENOENT or ENOTDIR (no such folder), EACCES (no write access), EISDIR (a folder), EINVAL (a
 // device, pipe or socket, which is never renamed over).
 int CheckReplaceable(const std::filesystem::path& target);
+// True when the name is there and, links followed, is no file.
+bool IsNotAFile(const std::filesystem::path& target);
+
+// Moves a file that could not be read out of the way of the next save, under the first
+// free name of "<name>.bad", "<name>.bad.1", "<name>.bad.2", ...: one kept earlier is
+// never replaced. Returns the new name, or an empty path when it could not be moved.
+std::filesystem::path MoveAsideAsBad(const std::filesystem::path& file);

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/NotAFiles.h"
 #include "common/TestEnv.h"
 #include "core/analysis/AnalysisOptions.h"
 #include "core/analysis/ParallelRuns.h"
@@ -210,6 +211,8 @@ TEST(Settings, ArchiveErrorsAreToldInTheUsersWords)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"input stream error", "it ends early or holds a value that cannot be read"},
+        // What failed, when the library says it, before the kind of failure.
+        {"input stream error-unexpected end of XML archive", "it ends early or has more after its end"},
         {"XML start/end tag mismatch - LINEWIDTH", "its XML is not in the form QEL writes"},
         {"unregistered class", "it holds an element of a kind QEL does not know"},
         {"invalid signature", "it does not begin as a case file does"},
@@ -514,10 +517,8 @@ void SaveWithSmallFileLimit(const std::wstring& path)
     std::wstring msg;
     const bool ok = CSettings::Save(path, msg);
     std::_Exit(ok ? 1
-               : WideToUtf8(msg).rfind(
-                     "Problem saving file.\nThe settings file could not be written.\nBoost reports: output stream "
-                     "error\nPossibly: (no local interpretation)\n",
-                     0) == 0
+               : WideToUtf8(msg) == "Problem saving file.\nThe settings file could not be written.\nCannot write "
+                                    "the file: File too large\n"
                    ? 0
                    : 2);
 }
@@ -647,6 +648,90 @@ TEST_F(SettingsFile, AFileThatCouldNotBeReadIsSetAsideNotSavedOver)
               L"exit.");
     EXPECT_FALSE(bMaySave);
     EXPECT_TRUE(fs::is_directory(m_File / "x"));
+}
+
+// Each file that could not be read keeps a name of its own: an earlier one is never replaced.
+TEST_F(SettingsFile, ALaterUnreadableFileIsKeptUnderANewName)
+{
+    fs::create_directories(m_File.parent_path());
+    const std::string texts[] = {"first damaged", "second damaged", "third damaged"};
+    const wchar_t* const kept[] = {L"QEL.xml.bad", L"QEL.xml.bad.1", L"QEL.xml.bad.2"};
+    for (int i = 0; i < 3; ++i) {
+        WriteFile(m_File, texts[i]);
+        EXPECT_FALSE(Load(m_File));
+        bool bMaySave = false;
+        EXPECT_EQ(CSettings::SetAsideUnreadable(W(m_File), bMaySave),
+                  L"The settings file that could not be read is kept as " + std::wstring(kept[i]) + L".");
+        EXPECT_TRUE(bMaySave);
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ReadFile(m_File.parent_path() / kept[i]), texts[i]);
+}
+
+// The reason the message gives is the reader's own, whatever a call before it left in errno.
+TEST_F(SettingsFile, TheMessageOfADamagedFileGivesTheReadersReason)
+{
+    fs::create_directories(m_File.parent_path());
+    const std::string good = FilledText();
+    const struct {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"cut in half", good.substr(0, good.size() / 2), "it ends early or holds a value that cannot be read"},
+        {"cut before the closing tag", good.substr(0, good.find("</boost_serialization>")),
+         "it ends early or has more after its end"},
+        {"not XML", "settings\n", "it ends early or holds a value that cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(m_File, c.text);
+        (void)fs::exists(m_Dir / "no such file"); // errno: "No such file or directory"
+        EXPECT_FALSE(Load(m_File));
+        const std::string msg = WideToUtf8(m_Message);
+        EXPECT_NE(msg.find(std::string("The file is damaged or was not written by QEL: ") + c.reason + ".\n"),
+                  std::string::npos)
+            << msg;
+        EXPECT_EQ(msg.find("No such file or directory"), std::string::npos) << msg;
+    }
+}
+
+// The settings file written at exit is never put in place of a folder, a device or a pipe.
+TEST_F(SettingsFile, SaveRefusesWhatIsNoFileAndLeavesItAsItWas)
+{
+    fs::create_directories(m_File.parent_path());
+    for (const qeltest::NotAFile& target : qeltest::MakeNotAFiles(m_File.parent_path(), ".xml")) {
+        SCOPED_TRACE(target.kind);
+        const std::string before = qeltest::Describe(m_File.parent_path());
+        EXPECT_FALSE(Save(target.path));
+        EXPECT_EQ(m_Message,
+                  L"Problem saving file.\nThe settings file could not be written.\nCannot open the file: not "
+                  L"a file\n");
+        EXPECT_EQ(qeltest::Describe(m_File.parent_path()), before);
+    }
+}
+
+// Run in a child process, which a wait that never ends gets killed: exit 0 when the load
+// came back at once with the message of a file that cannot be opened.
+void LoadAPipe(const std::wstring& path)
+{
+    ::alarm(120); // only a load that waits for a writer takes this long
+    std::wstring msg;
+    const bool ok = CSettings::Load(path, msg);
+    std::_Exit(!ok && msg.starts_with(L"Problem loading Program Settings file.\nThe file cannot be opened.") ? 0 : 1);
+}
+
+TEST_F(SettingsFile, APipeInPlaceOfTheFileIsNotWaitedFor)
+{
+    fs::create_directories(m_File.parent_path());
+    ASSERT_EQ(::mkfifo(m_File.c_str(), 0600), 0);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::wstring path = W(m_File);
+    EXPECT_EXIT(LoadAPipe(path), ::testing::ExitedWithCode(0), "");
+    bool bMaySave = true;
+    EXPECT_EQ(CSettings::SetAsideUnreadable(path, bMaySave),
+              L"The settings file that could not be read is left as it is; the settings will not be saved at exit.");
+    EXPECT_FALSE(bMaySave);
 }
 
 // A file of a later QEL, whose groups are stored in a newer form, is refused as such.

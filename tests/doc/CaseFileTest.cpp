@@ -14,6 +14,7 @@
 #include "DocTestUtil.h"
 #include "app/doc/CaseFile.h"
 #include "common/FileNames.h"
+#include "common/NotAFiles.h"
 #include "common/TestEnv.h"
 #include "core/bridge/Bridge.h"
 #include "core/bridge/BridgeSet.h"
@@ -362,6 +363,24 @@ TEST_P(CaseFileTest, SomethingOtherThanAFileIsRefusedWithoutWaiting)
         EXPECT_EQ(m_Windows.m_vErrors[0],
                   L"Problem loading file; file is not opened.\nCannot open the file: not a file");
         EXPECT_EQ(doc.m_sCaseRef, L"open case");
+    }
+}
+
+// A save refuses what the open refuses, with the same words, and leaves it as it was.
+TEST_P(CaseFileTest, SomethingOtherThanAFileIsNotSavedOver)
+{
+    CQELDoc doc;
+    Fill(doc);
+    doc.SetModifiedFlag();
+    for (const NotAFile& target : MakeNotAFiles(m_Dir, ".qel")) {
+        SCOPED_TRACE(target.kind);
+        const std::string before = qeltest::Describe(m_Dir);
+        m_Windows.m_vErrors.clear();
+        EXPECT_FALSE(doc.OnSaveDocument(W(target.path)));
+        EXPECT_THAT(m_Windows.m_vErrors,
+                    ElementsAre(L"Problem saving file: file is not saved.\nCannot open the file: not a file"));
+        EXPECT_EQ(qeltest::Describe(m_Dir), before);
+        EXPECT_TRUE(doc.IsModified());
     }
 }
 

@@ -1,0 +1,87 @@
+#pragma once
+// Names that are there but are no file: a pipe, a folder, a socket, a device and a link to a
+// pipe. Every writer must refuse them and leave them as they were; Describe tells what a
+// name is, to compare before and after.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace qeltest {
+
+struct NotAFile {
+    std::string kind;
+    std::filesystem::path path;
+};
+
+// What the name is, followed through a link, and for a folder what it holds.
+inline std::string Describe(const std::filesystem::path& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return "nothing";
+    switch (st.st_mode & S_IFMT) {
+    case S_IFREG: return "file of " + std::to_string(st.st_size) + " bytes";
+    case S_IFIFO: return "pipe";
+    case S_IFSOCK: return "socket";
+    case S_IFCHR: return "device " + std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
+    case S_IFLNK: return "link to " + Describe(std::filesystem::read_symlink(path));
+    case S_IFDIR: {
+        std::vector<std::string> entries;
+        for (const auto& e : std::filesystem::directory_iterator(path))
+            entries.push_back(e.path().filename().string() + ": " + Describe(e.path()));
+        std::sort(entries.begin(), entries.end());
+        std::string s = "folder {";
+        for (const std::string& e : entries)
+            s += e + "; ";
+        return s + "}";
+    }
+    default: return "other";
+    }
+}
+
+// Makes each kind in dir, named "<kind><extension>"; a device (the null device) only where
+// the process may make one.
+inline std::vector<NotAFile> MakeNotAFiles(const std::filesystem::path& dir, const std::string& extension)
+{
+    std::vector<NotAFile> made;
+    const auto name = [&](const char* kind) { return dir / (std::string(kind) + extension); };
+
+    const std::filesystem::path pipe = name("pipe");
+    if (::mkfifo(pipe.c_str(), 0644) == 0)
+        made.push_back({"pipe", pipe});
+
+    const std::filesystem::path folder = name("folder");
+    std::filesystem::create_directories(folder / "inside");
+    made.push_back({"folder", folder});
+
+    const std::filesystem::path socketPath = name("socket");
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (socketPath.native().size() < sizeof(addr.sun_path)) {
+        std::strcpy(addr.sun_path, socketPath.c_str());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0)
+            made.push_back({"socket", socketPath});
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    const std::filesystem::path device = name("device");
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        made.push_back({"device", device});
+
+    const std::filesystem::path link = name("link to a pipe");
+    std::filesystem::create_symlink(pipe, link);
+    made.push_back({"link to a pipe", link});
+    return made;
+}
+
+}
