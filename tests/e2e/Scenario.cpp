@@ -1672,6 +1672,9 @@ void Scenario::SecondStartHandsItsCaseOver()
               QStringLiteral("this QEL opens the case handed over"));
     Check(d.Frame().windowHandle()->title() == QStringLiteral("handed-over.qel - Pellomar QEL"),
           QStringLiteral("the title names the case handed over: ") + d.Frame().windowHandle()->title());
+    Log(QStringLiteral("the second start ended with %1; this QEL shows %2")
+            .arg(second.exitCode())
+            .arg(d.Frame().windowHandle()->title()));
 }
 
 void Scenario::Quit()
