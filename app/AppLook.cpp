@@ -6,8 +6,93 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <algorithm>
+#include <cmath>
 
 namespace {
+
+// Text is read at a contrast of 4.5:1 against its ground (the WCAG level for normal text).
+constexpr double kReadableContrast = 4.5;
+// Styles paint a selection or a progress bar as a gradient up to a fifth lighter than the
+// palette's highlight.
+constexpr int kHighlightGradientLighter = 120;
+
+// WCAG 2 relative luminance of an sRGB colour, 0 (black) to 1 (white).
+double Luminance(const QColor& c)
+{
+    const auto lin = [](double s) { return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Black and white read equally well on a ground of this luminance.
+constexpr double kMidLuminance = 0.179;
+
+QColor Blend(const QColor& from, const QColor& to, double t)
+{
+    return QColor::fromRgbF(static_cast<float>(from.redF() + (to.redF() - from.redF()) * t),
+                            static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * t),
+                            static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * t));
+}
+
+// The text colour moved towards black or white, whichever the grounds call for, until it
+// reads on each of them; black or white reads on any one ground at 4.58:1 at least.
+QColor ReadableOn(const QColor& text, std::initializer_list<QColor> grounds)
+{
+    double dark = 0.0;
+    for (const QColor& g : grounds)
+        dark += Luminance(g) > kMidLuminance ? 1.0 : -1.0;
+    const QColor target = dark >= 0.0 ? QColor(Qt::black) : QColor(Qt::white);
+    QColor c = text;
+    for (int step = 1; step <= 20; ++step) {
+        if (std::all_of(grounds.begin(), grounds.end(),
+                        [&](const QColor& g) { return Contrast(c, g) >= kReadableContrast; }))
+            break;
+        c = Blend(text, target, step / 20.0);
+    }
+    return c;
+}
+
+// The highlight darkened under light selected text, or lightened under dark, until the
+// text reads on it and on its gradient: the selection keeps its hue and its text.
+QColor ReadableHighlight(const QColor& highlight, const QColor& text)
+{
+    const bool bLightText = Luminance(text) > kMidLuminance;
+    QColor c = highlight;
+    for (int step = 1; step <= 20; ++step) {
+        if (Contrast(text, c) >= kReadableContrast &&
+            Contrast(text, c.lighter(kHighlightGradientLighter)) >= kReadableContrast)
+            break;
+        c = Blend(highlight, bLightText ? QColor(Qt::black) : QColor(Qt::white), step / 20.0);
+    }
+    return c;
+}
+
+// Every text role of the palette readable on the grounds it is drawn on, in every group a
+// style paints enabled text with. The grid draws its headings in the window text on the
+// button face.
+void MakeReadable(QPalette& p)
+{
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::WindowText,
+                   ReadableOn(p.color(g, QPalette::WindowText), {p.color(g, QPalette::Window)}));
+        p.setColor(g, QPalette::ButtonText,
+                   ReadableOn(p.color(g, QPalette::ButtonText), {p.color(g, QPalette::Button)}));
+        p.setColor(
+            g, QPalette::Text,
+            ReadableOn(p.color(g, QPalette::Text), {p.color(g, QPalette::Base), p.color(g, QPalette::AlternateBase),
+                                                    p.color(g, QPalette::Button)}));
+        p.setColor(g, QPalette::ToolTipText,
+                   ReadableOn(p.color(g, QPalette::ToolTipText), {p.color(g, QPalette::ToolTipBase)}));
+        p.setColor(g, QPalette::Highlight,
+                   ReadableHighlight(p.color(g, QPalette::Highlight), p.color(g, QPalette::HighlightedText)));
+    }
+}
 
 // The look's palette: window and button colour, highlight, and whether text is light.
 struct Tint {
@@ -107,5 +192,6 @@ void ApplyAppLook(int nLook)
         break;
     default: break;
     }
+    MakeReadable(palette);
     QApplication::setPalette(palette);
 }

@@ -180,6 +180,9 @@ CMainFrame::~CMainFrame()
 void CMainFrame::OnCreate()
 {
     m_pTabGroups = new CTabGroups(this);
+    // The docks give way before the case window does: no drag, restored layout or newly
+    // opened pane leaves it too small to work in.
+    m_pTabGroups->setMinimumSize(kCaseWindowKeeps, kCaseWindowKeepsHeight);
     setCentralWidget(m_pTabGroups);
     m_pTabGroups->m_fnAction = [this](int nID) { return GetCommandAction(nID); };
     m_pTabGroups->m_fnRunCommand = [this](int nID) { ExecuteCommand(nID); };
@@ -318,24 +321,54 @@ QDockWidget* CMainFrame::MakePane(int nPaneId, Qt::DockWidgetArea area)
     dock->setWidget(content);
     addDockWidget(area, dock);
     m_pDocking->AddPane(dock);
-    if (nPaneId == ID_PANE_PDFHELP)
-        resizeDocks({dock}, {PdfPaneWidth()}, Qt::Horizontal);
-    else if (nPaneId == ID_PANE_ELEMENTS || nPaneId == ID_PANE_SETTINGS)
+    if (nPaneId == ID_PANE_ELEMENTS || nPaneId == ID_PANE_SETTINGS)
         resizeDocks({dock}, {200}, Qt::Horizontal);
-    else
+    else if (nPaneId != ID_PANE_PDFHELP) // placed by PlacePdfPane
         resizeDocks({dock}, {100}, Qt::Vertical);
     m_Panes.emplace(nPaneId, dock);
     return dock;
 }
 
-int CMainFrame::PdfPaneWidth() const
+int CMainFrame::PdfPaneWidth(int nCaseWindowWidth) const
 {
     // A manual page fitted to the pane stays readable from about 600 px on; a small window
-    // still keeps the element pane and some of the case window beside it.
-    const QDockWidget* elements = GetPane(ID_PANE_ELEMENTS);
-    const int left = elements && elements->isVisible() ? elements->width() : 0;
-    const int room = width() - left - kCaseWindowKeeps;
+    // still keeps some of the case window beside it.
+    const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+    const int room = nCaseWindowWidth - kCaseWindowKeeps - separator;
     return std::max(200, std::min(std::max(kPdfPaneMinWidth, width() / 2), room));
+}
+
+QList<QDockWidget*> CMainFrame::DockedPanes(Qt::DockWidgetArea area) const
+{
+    QList<QDockWidget*> docks;
+    for (const auto& [nID, dock] : m_Panes)
+        if (dock->isVisible() && !dock->isFloating() && dockWidgetArea(dock) == area && !m_pDocking->IsAutoHidden(dock))
+            docks.push_back(dock);
+    return docks;
+}
+
+void CMainFrame::PlacePdfPane(QDockWidget* dock)
+{
+    // Out of the layout first: the case window's width is then what the manual may share.
+    removeDockWidget(dock);
+    layout()->activate();
+    const int caseWidth = centralWidget()->width();
+    const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+    const QList<QDockWidget*> right = DockedPanes(Qt::RightDockWidgetArea);
+    if (!right.isEmpty() && caseWidth - kCaseWindowKeeps - separator < kPdfPaneLeast) {
+        // No room for a column of its own: a tab of the right-hand panes, at their full height.
+        tabifyDockWidget(right.first(), dock);
+        dock->show();
+        dock->raise();
+        const int column = right.first()->width();
+        resizeDocks({dock}, {std::max(column, PdfPaneWidth(caseWidth + column))}, Qt::Horizontal);
+    } else {
+        // A column of its own beside the panes already at the right, as high as they are.
+        addDockWidget(Qt::RightDockWidgetArea, dock, Qt::Horizontal);
+        dock->show();
+        resizeDocks({dock}, {PdfPaneWidth(caseWidth)}, Qt::Horizontal);
+    }
+    layout()->activate();
 }
 
 QDockWidget* CMainFrame::GetPane(int nPaneId) const
@@ -357,12 +390,15 @@ QDockWidget* CMainFrame::ShowPane(int nPaneId)
         // A pane made after start-up takes the place the user last gave it.
         const bool bRestored = restoreDockWidget(dock);
         dock->show();
-        // A docked pane takes its width only once it is laid out beside the others.
-        if (nPaneId == ID_PANE_PDFHELP && !bRestored && !dock->isFloating())
-            resizeDocks({dock}, {PdfPaneWidth()}, Qt::Horizontal);
         // It was hidden to a side bar when the frame was closed.
         if (bRestored)
             m_pDocking->RestorePane(dock);
+        if (nPaneId == ID_PANE_PDFHELP && !dock->isFloating() && !m_pDocking->IsAutoHidden(dock)) {
+            layout()->activate();
+            // A strip under another pane is no place to read a manual in.
+            if (!bRestored || dock->width() < kPdfPaneLeast || dock->height() < kPdfPaneLeast)
+                PlacePdfPane(dock);
+        }
     }
     // An auto-hidden pane slides out.
     m_pDocking->ShowPane(dock, true);

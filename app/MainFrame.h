@@ -75,11 +75,17 @@ public:
 
     // Panes by id (133, 149, 160, 196). ShowPane makes a pane on first use.
     QDockWidget* ShowPane(int nPaneId);
-    // The width "PDF Help" opens at: half the window, never narrower than a readable page
-    // unless the window is too small to leave the case window kCaseWindowKeeps beside it.
+    // "PDF Help" opens beside the panes docked at the right, at half the window, never
+    // narrower than a readable page unless the case window would keep less than
+    // kCaseWindowKeeps beside it; a place kept from before that is too small to read in
+    // (under another pane) is not taken again.
     static constexpr int kPdfPaneMinWidth = 600;
+    static constexpr int kPdfPaneLeast = 250; // narrower or lower than this, no one reads a page
+    // The room the case window keeps between the panes: the docked panes give way first.
     static constexpr int kCaseWindowKeeps = 300;
-    int PdfPaneWidth() const;
+    static constexpr int kCaseWindowKeepsHeight = 200;
+    // The width the manual's pane takes beside the panes, for a case window that wide.
+    int PdfPaneWidth(int nCaseWindowWidth) const;
     QDockWidget* GetPane(int nPaneId) const;
     // The widget inside a pane, none while the pane is not made.
     QWidget* GetPaneContent(int nPaneId) const;
@@ -135,6 +141,10 @@ private:
     void CreateMenusAndToolBars();
     void CreateStatusBar();
     QDockWidget* MakePane(int nPaneId, Qt::DockWidgetArea area);
+    // Docks the manual's pane beside the panes at the right, at its width.
+    void PlacePdfPane(QDockWidget* dock);
+    // The panes docked, shown and not hidden to a side bar, in one dock area.
+    QList<QDockWidget*> DockedPanes(Qt::DockWidgetArea area) const;
     QMenu* MenuFor(const std::wstring& path);
     void RunCommand(int nID);
 

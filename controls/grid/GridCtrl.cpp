@@ -130,12 +130,17 @@ void CGridCtrl::OnSysColorChange()
 {
     CWnd::OnSysColorChange();
     // Colours the program set itself stay; those that followed the system follow it again.
-    for (CGridDefaultCell* pCell : {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef}) {
-        if (pCell->GetTextClr() == m_crWindowText)
-            pCell->SetTextClr(GetSysColor(COLOR_WINDOWTEXT));
-        if (pCell->GetBackClr() == m_crWindowColour)
-            pCell->SetBackClr(GetSysColor(COLOR_WINDOW));
-    }
+    // The fixed cells' face follows too: white headings of a dark look were left on the
+    // light face of the look before.
+    const auto follow = [&](CGridDefaultCell& cell, COLORREF crBack, int nBack) {
+        if (cell.GetTextClr() == m_crWindowText)
+            cell.SetTextClr(GetSysColor(COLOR_WINDOWTEXT));
+        if (cell.GetBackClr() == crBack)
+            cell.SetBackClr(GetSysColor(nBack));
+    };
+    follow(m_cellDefault, m_crWindowColour, COLOR_WINDOW);
+    for (CGridDefaultCell* pCell : {&m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef})
+        follow(*pCell, m_cr3DFace, COLOR_3DFACE);
     if (m_crGridBkColour == m_crShadow)
         m_crGridBkColour = GetSysColor(COLOR_3DSHADOW);
     m_crWindowText = GetSysColor(COLOR_WINDOWTEXT);

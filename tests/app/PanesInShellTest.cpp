@@ -472,9 +472,9 @@ TEST_F(PanesInShell, SaveGridOfALongTableShowsItsProgress)
     delete grid;
 }
 
-TEST_F(PanesInShell, ManualPaneShowsAPdfAndIgnoresOtherFiles)
+// A manual of two pages, which the setting names.
+std::filesystem::path WriteManual()
 {
-    Start();
     const auto pdf = TempRoot() / "Manual.PDF";
     {
         QPdfWriter writer(QString::fromStdString(pdf.string()));
@@ -484,6 +484,13 @@ TEST_F(PanesInShell, ManualPaneShowsAPdfAndIgnoresOtherFiles)
         painter.drawText(200, 200, QStringLiteral("Page two"));
     }
     g_pSettings->General.HELPFILEPATH = pdf.wstring();
+    return pdf;
+}
+
+TEST_F(PanesInShell, ManualPaneShowsAPdfAndIgnoresOtherFiles)
+{
+    Start();
+    const auto pdf = WriteManual();
     Frame().showNormal();
     Frame().resize(1280, 860);
     ProcessEvents();
@@ -542,6 +549,90 @@ TEST_F(PanesInShell, TheManualPaneLeavesTheOtherPanesTheirPlaceInASmallWindow)
     QTest::qWait(300); // the pages are drawn anew once the pane has settled
     ProcessEvents();
     SaveScreenshot(&Frame(), "manual-pane-small-window.png");
+}
+
+// With Diagnostics docked at the right, the manual opens in a column of its own beside it,
+// as high as it, as wide as the case window can give; Diagnostics keeps its width.
+TEST_F(PanesInShell, TheManualOpensBesideAPaneDockedAtTheRight)
+{
+    Start();
+    WriteManual();
+    Frame().showNormal();
+    Frame().resize(1280, 860);
+    QDockWidget* output = Frame().GetPane(ID_PANE_OUTPUT);
+    Frame().removeDockWidget(output);
+    Frame().addDockWidget(Qt::RightDockWidgetArea, output);
+    output->show();
+    Frame().resizeDocks({output}, {260}, Qt::Horizontal);
+    ProcessEvents();
+    const QRect outputBefore = output->geometry();
+    const int caseBefore = Frame().GetMdiArea()->width();
+
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_PANE_PDFHELP));
+    ProcessEvents();
+    EXPECT_TRUE(boxes.empty());
+    QDockWidget* pdf = Frame().GetPane(ID_PANE_PDFHELP);
+    ASSERT_FALSE(pdf->isFloating());
+    EXPECT_EQ(Frame().dockWidgetArea(pdf), Qt::RightDockWidgetArea);
+    // Beside, not under: the two share no column, and the manual is as high as the pane.
+    const QRect manual = pdf->geometry();
+    EXPECT_TRUE(manual.left() > output->geometry().right() || manual.right() < output->geometry().left())
+        << "manual at x " << manual.left() << ".." << manual.right();
+    EXPECT_GE(manual.height(), outputBefore.height() - 10);
+    EXPECT_NEAR(output->width(), outputBefore.width(), 10);
+    // The case window gives what it can spare: here 1280 less the element pane (200),
+    // Diagnostics (260) and a 300 px case window leave about 500 px.
+    EXPECT_GE(manual.width(), 450);
+    EXPECT_GE(Frame().GetMdiArea()->width(), CMainFrame::kCaseWindowKeeps - 10);
+    EXPECT_LT(Frame().GetMdiArea()->width(), caseBefore);
+    QTest::qWait(300); // the pages are drawn anew once the pane has settled
+    ProcessEvents();
+    SaveScreenshot(&Frame(), "manual-pane-beside-diagnostics.png");
+}
+
+// A manual's place kept from an earlier run that is a strip under another pane is not
+// taken again, and no layout leaves the case window too small, now or at the next start,
+// even in a smaller window.
+TEST_F(PanesInShell, ALayoutThatLeavesTheCaseWindowTooSmallIsNotKept)
+{
+    Start();
+    WriteManual();
+    Frame().showNormal();
+    Frame().resize(1280, 860);
+    QDockWidget* output = Frame().GetPane(ID_PANE_OUTPUT);
+    Frame().removeDockWidget(output);
+    Frame().addDockWidget(Qt::RightDockWidgetArea, output);
+    output->show();
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_PANE_PDFHELP));
+    QDockWidget* pdf = Frame().GetPane(ID_PANE_PDFHELP);
+    // As an earlier version left it: under Diagnostics, 60 px high, the right side taking
+    // most of the window.
+    Frame().splitDockWidget(output, pdf, Qt::Vertical);
+    Frame().resizeDocks({output, pdf}, {700, 60}, Qt::Vertical);
+    Frame().resizeDocks({output}, {1000}, Qt::Horizontal);
+    ProcessEvents();
+    EXPECT_GE(Frame().GetMdiArea()->width(), CMainFrame::kCaseWindowKeeps - 10) << "the docks give way";
+    Quit();
+
+    for (const QSize size : {QSize(1280, 860), QSize(900, 650)}) {
+        Start();
+        Frame().showNormal();
+        Frame().resize(size);
+        ProcessEvents();
+        ASSERT_TRUE(Frame().ExecuteCommand(ID_PANE_PDFHELP));
+        ProcessEvents();
+        pdf = Frame().GetPane(ID_PANE_PDFHELP);
+        EXPECT_GE(pdf->height(), CMainFrame::kPdfPaneLeast) << size.width();
+        EXPECT_GE(pdf->width(), CMainFrame::kPdfPaneLeast) << size.width();
+        EXPECT_GE(Frame().GetMdiArea()->width(), CMainFrame::kCaseWindowKeeps - 10) << size.width();
+        EXPECT_GE(Frame().GetMdiArea()->height(), CMainFrame::kCaseWindowKeepsHeight - 10) << size.width();
+        if (size.width() < 1000) {
+            QTest::qWait(300);
+            ProcessEvents();
+            SaveScreenshot(&Frame(), "manual-pane-layout-mended.png");
+        }
+        Quit();
+    }
 }
 
 }

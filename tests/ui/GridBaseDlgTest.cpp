@@ -153,6 +153,8 @@ TEST(GridBaseDlg, ReadOnlyCellsAreGreyAndLockedUntilMadeEditable)
     EXPECT_NE(dynamic_cast<CGridCellNumeric*>(g.GetCell(1, 1)), nullptr); // kind and text kept
     EXPECT_EQ(g.GetItemText(1, 1), L"11.00");
     EXPECT_EQ(g.GetCell(1, 1)->GetBackClr(), RGB(210, 210, 210));
+    // Dark text on the light grey in every look, dark looks too: 13.9:1.
+    EXPECT_EQ(g.GetCell(1, 1)->GetTextClr(), RGB(0, 0, 0));
     EXPECT_TRUE(g.GetItemState(1, 1) & GCS_READONLY);
     EXPECT_FALSE(g.IsCellEditable(1, 1));
 
@@ -166,6 +168,7 @@ TEST(GridBaseDlg, ReadOnlyCellsAreGreyAndLockedUntilMadeEditable)
     for (int c : {1, 2}) {
         const int r = c;
         EXPECT_EQ(g.GetCell(r, c)->GetBackClr(), GetSysColor(COLOR_WINDOW));
+        EXPECT_EQ(g.GetCell(r, c)->GetTextClr(), CLR_DEFAULT); // the look's text again
         EXPECT_FALSE(g.GetItemState(r, c) & GCS_READONLY);
     }
 }

@@ -157,15 +157,20 @@ void CGridBaseDlg::SetCellReadOnly(int nRow, int nCol, bool bReset)
         m_Grid.SetCellType(nRow, nCol, RUNTIME_CLASS(CGridCell));
         SetCellText(&m_Grid, nRow, nCol, L"");
     }
-    if (CGridCellBase* pCell = m_Grid.GetCell(nRow, nCol))
+    if (CGridCellBase* pCell = m_Grid.GetCell(nRow, nCol)) {
         pCell->SetBackClr(GRIDDLG_READONLY_BACK);
+        // The grey stays light in every look: the light text of a dark look would not read on it.
+        pCell->SetTextClr(RGB(0, 0, 0));
+    }
     m_Grid.SetItemState(nRow, nCol, m_Grid.GetItemState(nRow, nCol) | GCS_READONLY);
 }
 
 void CGridBaseDlg::SetCellEditable(int nRow, int nCol)
 {
-    if (CGridCellBase* pCell = m_Grid.GetCell(nRow, nCol))
+    if (CGridCellBase* pCell = m_Grid.GetCell(nRow, nCol)) {
         pCell->SetBackClr(GetSysColor(COLOR_WINDOW));
+        pCell->SetTextClr(CLR_DEFAULT);
+    }
     m_Grid.SetItemState(nRow, nCol, m_Grid.GetItemState(nRow, nCol) & ~GCS_READONLY);
 }
 
