@@ -69,7 +69,8 @@ std::shared_ptr<CReferenceCollection> MakeWorkingCopy(const CReferenceCollection
         pSet->m_pBridgeSet = copies.Of(pSet->m_pBridgeSet);
         pSet->m_pRefLME = copies.Of(pSet->m_pRefLME);
         pSet->m_pPropLME = copies.Of(pSet->m_pPropLME);
-        // A save brings each results object up to date as it writes it.
+        // Each results object is copied, its envelopes shared: what the run or its
+        // delivery sets in one reaches the case only by the delivery.
         for (auto* v : {&pSet->m_vOverstressCritEnv, &pSet->m_vLiveLoadCritEnv, &pSet->m_vRefCritEnv,
                         &pSet->m_vPropCritEnv, &pSet->m_vRatios})
             for (auto& pResults : *v) {

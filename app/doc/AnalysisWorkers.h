@@ -76,10 +76,13 @@ struct RefCollectionThreadParams : WorkerBlock {
     bool bOK = false;
 };
 
-// A copy of a collection that a run may change without touching the original, nor reading
-// what a save writes: its ensembles, bridge sets and proposed ensemble are the run's copies,
-// and its reference sets and their results objects are copies too (the envelopes they
-// hold are shared: nothing writes them), as the critical ratios are written into the sets.
+// A copy of a collection that a run may change without touching the original: its
+// ensembles, bridge sets and proposed ensemble are the run's copies, and its reference sets
+// and their results objects are copies too, as the critical ratios are written into the
+// sets. The envelopes those results hold are shared, read only: the ratio step reads the
+// reference ones, a save only reads them (it writes a field of an envelope only when it
+// loads one), and nothing changes an envelope once its run has made it. The case's load
+// models and bridges the entries name are shared as pointers the run only passes on.
 std::shared_ptr<CReferenceCollection> MakeWorkingCopy(const CReferenceCollection& collection, CRunCopies& copies);
 // The same with copies of its own, for a calculation outside a run.
 std::shared_ptr<CReferenceCollection> MakeWorkingCopy(const CReferenceCollection& collection);

@@ -1,11 +1,13 @@
 #pragma once
 // The copies of the case's elements that one worker run works on. A run writes its load
-// models (bridge rule, update) and a save writes every element it stores (it brings models
-// up to date and rebuilds beams and generated bridges), so the worker and the case share
-// no element: the copies are made on the user-interface thread when the run is launched,
-// once each (an element reached twice is copied once, so a model listed twice runs on one
-// object, as on the case's), and what a complete run leaves in the case goes back on the
-// user-interface thread when it is delivered.
+// models (bridge rule, update) and a save brings each load model it stores up to date, so
+// the copies are made on the user-interface thread when the run is launched, once each
+// (an element reached twice is copied once, so a model listed twice runs on one object, as
+// on the case's), and what a complete run leaves in the case goes back on the
+// user-interface thread when it is delivered. The worker and the case share only what
+// neither writes: the beams of the bridges, and the envelopes of a collection's stored
+// results (MakeWorkingCopy); a save writes nothing into an element it stores but the load
+// models.
 #include <memory>
 #include <unordered_map>
 
@@ -21,7 +23,8 @@ public:
     std::shared_ptr<CLoadModel> Of(const std::shared_ptr<CLoadModel>& p);
     // With copies of its load models.
     std::shared_ptr<CLoadModelEnsemble> Of(const std::shared_ptr<CLoadModelEnsemble>& p);
-    // Shares the beam, which nothing changes once made (a rebuild makes a new one).
+    // Shares the beam, read only: nothing changes a beam once made (a rebuild makes a new
+    // one, and a save rebuilds nothing).
     std::shared_ptr<CBridge> Of(const std::shared_ptr<CBridge>& p);
     // With copies of its generated bridges.
     std::shared_ptr<CBridgeSet> Of(const std::shared_ptr<CBridgeSet>& p);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 
 #include "core/beam/Beam.h"
@@ -208,19 +209,26 @@ std::wstring CheckRefCollectionValues(const CReferenceCollection& collection)
 
 namespace {
 
-void CheckEnvelope(CFirst& c, const CEnvelope* env, const std::wstring& what)
+// Looks at every entry and formats a message only for one that fails: a collection holds
+// millions of them, and it is looked at on every open.
+// The envelope is named what, or what and k + 1 when k is given (reaction 2).
+void CheckEnvelope(CFirst& c, const CEnvelope* env, const wchar_t* what, std::size_t k = SIZE_MAX)
 {
-    if (!env)
+    if (!env || !c.Ok())
         return;
     for (const auto* side : {&env->m_vMax, &env->m_vMin}) {
-        const wchar_t* sSide = side == &env->m_vMax ? L" maximum " : L" minimum ";
-        for (std::size_t i = 0; i < side->size() && c.Ok(); ++i) {
-            const PointLoadEffect& e = (*side)[i];
-            const std::wstring entry = what + sSide + std::to_wstring(i + 1);
-            c.Finite(e.val, entry + L" value")
-                .Finite(e.xBeam, entry + L" position on the bridge")
-                .Finite(e.xLoadModel, entry + L" load position");
-        }
+        const auto bad = std::find_if(side->begin(), side->end(), [](const PointLoadEffect& e) {
+            return !(std::isfinite(e.val) && std::isfinite(e.xBeam) && std::isfinite(e.xLoadModel));
+        });
+        if (bad == side->end())
+            continue;
+        const std::wstring entry = (k == SIZE_MAX ? std::wstring(what) : Nth(what, k)) +
+                                   (side == &env->m_vMax ? L" maximum " : L" minimum ") +
+                                   std::to_wstring(bad - side->begin() + 1);
+        c.Finite(bad->val, entry + L" value")
+            .Finite(bad->xBeam, entry + L" position on the bridge")
+            .Finite(bad->xLoadModel, entry + L" load position");
+        return;
     }
 }
 
@@ -230,7 +238,7 @@ std::wstring CheckResults(const CEnvelopeResults& r)
     CheckEnvelope(c, r.m_pEnvBMD.get(), L"bending moment");
     CheckEnvelope(c, r.m_pEnvSFD.get(), L"shear force");
     for (std::size_t k = 0; k < r.m_vEnvReaction.size() && c.Ok(); ++k)
-        CheckEnvelope(c, r.m_vEnvReaction[k].get(), Nth(L"reaction ", k));
+        CheckEnvelope(c, r.m_vEnvReaction[k].get(), L"reaction ", k);
     return c.Take();
 }
 
@@ -268,15 +276,16 @@ std::wstring CheckRefCollectionResults(const CReferenceCollection& collection)
 
 std::wstring CheckMemberResultValues(const CMbrResults& results)
 {
-    CFirst c;
     const std::pair<const std::vector<double>*, const wchar_t*> columns[] = {
         {&results.x, L"station "},  {&results.M, L"moment "},     {&results.V, L"shear "},
         {&results.R, L"rotation "}, {&results.D, L"deflection "},
     };
-    for (const auto& [column, name] : columns)
-        for (std::size_t i = 0; i < column->size() && c.Ok(); ++i)
-            c.Finite((*column)[i], Nth(name, i));
-    return c.Take();
+    for (const auto& [column, name] : columns) {
+        const auto bad = std::find_if(column->begin(), column->end(), [](double v) { return !std::isfinite(v); });
+        if (bad != column->end())
+            return Nth(name, static_cast<std::size_t>(bad - column->begin())) + L" is not a finite number";
+    }
+    return {};
 }
 
 std::wstring CheckBeamValues(const CBeam& beam)

@@ -21,6 +21,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The writer of stored results met a number that is not finite. It looks at each number as
+// it writes it and names nothing; the collection that holds the results, on catching it,
+// refuses with the name of the entry (CheckRefCollectionResults).
+class CNotFiniteResult : public std::runtime_error {
+public:
+    CNotFiniteResult() : std::runtime_error("a stored result is not a finite number") {}
+};
+
 // "Bridge 3 "20 m single span"".
 std::wstring ElementLabel(const CElement& element);
 

@@ -13,12 +13,13 @@ void CBridge::serialize(Archive& ar, const unsigned int)
     ar& make_nvp("CElement", boost::serialization::base_object<CElement>(*this));
     int config = static_cast<int>(m_Config);
     ar& make_nvp("m_Config", config);
-    m_Config = static_cast<BridgeConfig>(config);
     ar& make_nvp("m_SpanLength", m_SpanLength);
     ar& make_nvp("m_vSpans", m_vSpans);
-    if constexpr (Archive::is_loading::value)
+    if constexpr (Archive::is_loading::value) {
+        m_Config = static_cast<BridgeConfig>(config);
         ThrowIfRefused(*this, CheckBridgeValues(*this));
-    SetupBeam();
+        SetupBeam();
+    }
 }
 
 template <class Archive>
@@ -33,12 +34,12 @@ void CBridgeSet::serialize(Archive& ar, const unsigned int)
     ar& make_nvp("m_nBridge", m_nBridge);
     int config = static_cast<int>(m_Config);
     ar& make_nvp("m_Config", config);
-    m_Config = static_cast<BridgeConfig>(config);
     if constexpr (Archive::is_loading::value) {
+        m_Config = static_cast<BridgeConfig>(config);
         ThrowIfRefused(*this, CheckBridgeSetValues(*this));
         m_bByStep = false;
+        GenerateBridges();
     }
-    GenerateBridges();
 }
 
 QEL_INSTANTIATE_SERIALIZE(CBridge);

@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
 #include "core/archive/ArchiveImpl.h"
 #include "core/archive/NumberList.h"
+#include "core/bounds/ElementChecks.h"
 #include "core/bridge/Bridge.h"
 #include "core/envelopes/Envelope.h"
 #include "core/envelopes/EnvelopeResults.h"
@@ -44,6 +46,18 @@ void SerializeAnalysisCount(Archive& ar, std::int64_t& n)
     ar& boost::serialization::make_nvp("m_nAnalyses", stored);
     if constexpr (Archive::is_loading::value)
         n = stored;
+}
+
+// A load-effect type as a 32-bit number. Saving only reads the field: a run's worker may be
+// reading the same envelope while the case is saved.
+template <class Archive>
+void StoreType(Archive& ar, LoadEffectType& type, const char* name = "m_Type")
+{
+    std::int32_t t = type;
+    ar& boost::serialization::make_nvp(name, t);
+    CheckLoadEffectType(t);
+    if constexpr (Archive::is_loading::value)
+        type = static_cast<LoadEffectType>(t);
 }
 
 using Side = std::vector<PointLoadEffect>;
@@ -154,7 +168,9 @@ private:
         std::vector<std::uint32_t> zeros;
         bool bZero = false;
         std::uint32_t run = 0;
+        bool bFinite = true;
         for (const auto& e : m_Side) {
+            bFinite = bFinite && std::isfinite(e.val) && std::isfinite(e.xBeam) && std::isfinite(e.xLoadModel);
             const bool z = std::signbit(e.val) == false && e.val == 0.0;
             if (z != bZero || run == UINT32_MAX) {
                 zeros.push_back(run);
@@ -167,6 +183,8 @@ private:
             if (!z)
                 val.push_back(e.val);
         }
+        if (!bFinite)
+            throw CNotFiniteResult();
         zeros.push_back(run);
         if (zeros.size() == 1)
             zeros.clear();
@@ -326,10 +344,7 @@ private:
         if (Archive::is_loading::value)
             m_Env = std::make_shared<CEnvelope>(m_Bridge, LET_MOMENT);
         CEnvelope& env = *m_Env;
-        std::int32_t t = env.m_Type;
-        ar& make_nvp("m_Type", t);
-        CheckLoadEffectType(t);
-        env.m_Type = static_cast<LoadEffectType>(t);
+        StoreType(ar, env.m_Type);
         bool bOwnBridge = env.m_pBridge == m_Bridge;
         ArchiveFlag(ar, "bResultsBridge", bOwnBridge);
         if (!bOwnBridge)
@@ -421,13 +436,13 @@ template <class Archive>
 void PointLoadEffect::serialize(Archive& ar, const unsigned int)
 {
     using boost::serialization::make_nvp;
+    if constexpr (!Archive::is_loading::value)
+        if (!(std::isfinite(val) && std::isfinite(xBeam) && std::isfinite(xLoadModel)))
+            throw CNotFiniteResult();
     ar& make_nvp("val", val);
     ar& make_nvp("xBeam", xBeam);
     ar& make_nvp("xLoadModel", xLoadModel);
-    std::int32_t t = type;
-    ar& make_nvp("type", t);
-    CheckLoadEffectType(t);
-    type = static_cast<LoadEffectType>(t);
+    envelope_archive::StoreType(ar, type, "type");
     ar& make_nvp("pLM", pLM);
 }
 
@@ -436,10 +451,7 @@ void CEnvelope::serialize(Archive& ar, const unsigned int)
 {
     using boost::serialization::make_nvp;
     ar& make_nvp("m_pBridge", m_pBridge);
-    std::int32_t t = m_Type;
-    ar& make_nvp("m_Type", t);
-    CheckLoadEffectType(t);
-    m_Type = static_cast<LoadEffectType>(t);
+    envelope_archive::StoreType(ar, m_Type);
     ar& make_nvp("m_vMax", m_vMax);
     ar& make_nvp("m_vMin", m_vMin);
 }
@@ -460,12 +472,12 @@ void CEnvelopeResults::serialize(Archive& ar, const unsigned int version)
         ar& make_nvp("m_nAugments", m_nAugments);
         envelope_archive::SerializeAnalysisCount(ar, m_nAnalyses);
     }
-    if (Archive::is_loading::value) {
+    if constexpr (Archive::is_loading::value) {
         m_vBeamResults.clear();
         if (!LoadedEnvelopesConsistent())
             ThrowArchiveError("inconsistent envelope results");
+        AfterArchive();
     }
-    AfterArchive();
 }
 
 QEL_INSTANTIATE_SERIALIZE(PointLoadEffect);

@@ -127,8 +127,8 @@ void CReferenceSet::serialize(Archive& ar, const unsigned int fileVersion)
             ThrowArchiveError("empty envelope results in reference set");
         if (version < 2 && m_bUseOverstress && m_vRefCritEnv != m_vLiveLoadCritEnv)
             m_bRefCombined = StoredRefIsCombined(*this);
+        RebuildCritEnsembles();
     }
-    RebuildCritEnsembles();
 }
 
 template <class Archive>
@@ -136,10 +136,8 @@ void CReferenceCollection::serialize(Archive& ar, const unsigned int fileVersion
 {
     using boost::serialization::make_nvp;
     const unsigned int version = WritesLegacyLayout(ar) ? kLegacyReferenceCollectionVersion : fileVersion;
-    if constexpr (!Archive::is_loading::value) {
+    if constexpr (!Archive::is_loading::value)
         ThrowIfRefused(*this, CheckRefCollectionValues(*this));
-        ThrowIfRefused(*this, CheckRefCollectionResults(*this));
-    }
     ar& make_nvp("CElement", boost::serialization::base_object<CElement>(*this));
     ArchiveFlag(ar, "m_bByStep", m_bByStep);
     ar& make_nvp("m_StepSize", m_StepSize);
@@ -147,7 +145,17 @@ void CReferenceCollection::serialize(Archive& ar, const unsigned int fileVersion
     ArchiveFlag(ar, "m_bIsCalculated", m_bIsCalculated);
     ar& make_nvp("m_vLME", m_vLME);
     ar& make_nvp("m_vBS", m_vBS);
-    ar& make_nvp("m_vRefSet", m_vRefSet);
+    if constexpr (Archive::is_loading::value) {
+        ar& make_nvp("m_vRefSet", m_vRefSet);
+    } else {
+        // The writer of the results looks at each number as it writes it.
+        try {
+            ar& make_nvp("m_vRefSet", m_vRefSet);
+        } catch (const CNotFiniteResult&) {
+            ThrowIfRefused(*this, CheckRefCollectionResults(*this));
+            ThrowIfRefused(*this, L"a stored result is not a finite number");
+        }
+    }
     ArchiveFlag(ar, "m_bUseOverstress", m_bUseOverstress);
     ar& make_nvp("m_OverstressFactor", m_OverstressFactor);
     if (version >= 1)
@@ -160,8 +168,8 @@ void CReferenceCollection::serialize(Archive& ar, const unsigned int fileVersion
             ThrowArchiveError("empty member in reference collection");
         ThrowIfRefused(*this, CheckRefCollectionValues(*this));
         ThrowIfRefused(*this, CheckRefCollectionResults(*this));
+        m_nRefSet = static_cast<std::int32_t>(m_vRefSet.size());
     }
-    m_nRefSet = static_cast<std::int32_t>(m_vRefSet.size());
 }
 
 QEL_INSTANTIATE_SERIALIZE(CReferenceSet);

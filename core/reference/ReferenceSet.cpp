@@ -74,7 +74,8 @@ Stepping CReferenceSet::Calculate(const Stepping& stepping, const CAnalysisFeedb
         m_vRefCritEnv = m_vLiveLoadCritEnv;
     }
     m_bRefCombined = m_bUseOverstress;
-    m_pRefCritEnsemble->MakeCriticalValueEnsemble(m_vRefCritEnv, m_pBridgeSet);
+    // Every list's critical values, as a file of these results gives them.
+    RebuildCritEnsembles();
     m_bIsCalculated = true;
     return live.GetUsedStepping();
 }

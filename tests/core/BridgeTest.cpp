@@ -305,7 +305,8 @@ TEST_P(BridgeArchive, BridgesRebuildTheirBeamAfterLoading)
     CBridge two(1, L"Two", BC_TWOSPAN, 20.0);
     two.m_vSpans = {1.0, 2.0, 3.0};
     std::string data = qeltest::SaveTo(GetParam(), "item", two);
-    EXPECT_EQ(two.m_vSpans, (std::vector<double>{20.0, 20.0})); // saving rebuilds too
+    // A save writes nothing into what it stores (a run may be reading it).
+    EXPECT_EQ(two.m_vSpans, (std::vector<double>{1.0, 2.0, 3.0}));
     CBridge loaded;
     qeltest::LoadFrom(GetParam(), data, "item", loaded);
     EXPECT_EQ(loaded.m_vSpans, (std::vector<double>{20.0, 20.0}));

@@ -2,11 +2,14 @@
 // copies and saves the case while it runs (under ThreadSanitizer no race may be reported),
 // and what a complete run leaves in the case is written there when it is delivered.
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <utility>
 
 #include "AnalysisTestUtil.h"
 #include "CaseFileTestUtil.h"
+#include "app/doc/AnalysisWorkers.h"
 #include "core/critical/CriticalValueEnsemble.h"
 #include "core/envelopes/Envelope.h"
 #include "core/critical/CriticalRatioEnsemble.h"
@@ -123,6 +126,68 @@ TEST_F(RunCopies, TheCaseIsReadCopiedAndSavedWhileEachKindOfRunWorks)
     ASSERT_TRUE(m_Doc.OnSaveDocument(W(m_Dir / "after.qel"))) << m_Doc.GetFileError();
     CQELDoc reopened;
     EXPECT_TRUE(reopened.OnOpenDocument(W(m_Dir / "after.qel"))) << reopened.GetFileError();
+}
+
+// A proposed vehicle longer than every reference one has more load positions on each
+// bridge: the ratio step pads the reference's reaction histories to its length and so
+// reads their kind. The case is saved again and again while a ratio run works, and a
+// second thread reads a working copy's reference envelopes as that step does, so that a
+// save writing into an envelope the run reads is seen however the threads are timed.
+TEST_F(RunCopies, TheCaseIsSavedWhileTheRatiosOfALongerVehicleReadItsReferenceEnvelopes)
+{
+    m_Windows.m_bAnswerYes = false; // no result windows
+    m_Doc.StartRefCollection(m_pColl);
+    Finish(m_Doc);
+    ASSERT_TRUE(m_pColl->m_bIsCalculated);
+    auto pLong = std::make_shared<CLoadModel>(1, L"Long");
+    for (double x : {0.0, -15.0, -30.0})
+        pLong->AddPointLoad(100.0, x, 0.0);
+    m_Doc.m_vLoadModel.push_back(pLong);
+    m_pColl->SetProposedLoadModel(pLong);
+
+    // Each reference reaction history beside one a position longer, as the proposed
+    // vehicle's would be.
+    const std::shared_ptr<CReferenceCollection> pWork = MakeWorkingCopy(*m_pColl);
+    std::vector<std::pair<std::shared_ptr<CEnvelope>, CEnvelope>> pairs;
+    for (const auto& pSet : pWork->m_vRefSet)
+        for (const auto& pResults : pSet->m_vRefCritEnv)
+            for (const auto& pEnv : pResults->m_vEnvReaction) {
+                CEnvelope longer(*pEnv);
+                longer.m_vMax.push_back(longer.m_vMax.back());
+                longer.m_vMin.push_back(longer.m_vMin.back());
+                pairs.emplace_back(pEnv, std::move(longer));
+            }
+    ASSERT_FALSE(pairs.empty());
+    std::atomic<bool> bStop = false;
+    std::atomic<int> nPasses = 0;
+    std::thread reader([&] {
+        while (!bStop.load(std::memory_order_relaxed)) {
+            for (const auto& [pRef, longer] : pairs)
+                EXPECT_EQ(pRef->GetCriticalPairMatching(longer).max.type, LET_REACTION);
+            ++nPasses;
+        }
+    });
+
+    m_Doc.StartCriticalRatios(m_pColl);
+    ASSERT_TRUE(m_Doc.IsWorkerPending());
+    const int nRounds = ReadAndSaveUntilDelivered();
+    // A few saves more with the reader still going, whatever the run took.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(m_Doc.OnSaveDocument(W(m_Dir / "during.qel"))) << m_Doc.GetFileError();
+    bStop = true;
+    reader.join();
+    EXPECT_GT(nRounds, 0);
+    EXPECT_GT(nPasses.load(), 0);
+    ASSERT_TRUE(m_pColl->m_bIsCompared);
+
+    // The ratios went through the padding: every proposed history is longer than the
+    // reference one of its bridge (the 30 m vehicle against the truck, which the rule
+    // makes one span long, at most 20 m).
+    const CReferenceSet& set = *m_pColl->m_vRefSet.at(0);
+    ASSERT_EQ(set.m_vPropCritEnv.size(), set.m_vRefCritEnv.size());
+    for (std::size_t i = 0; i < set.m_vPropCritEnv.size(); ++i)
+        EXPECT_GT(set.m_vPropCritEnv[i]->m_vEnvReaction.at(0)->m_vMax.size(),
+                  set.m_vRefCritEnv[i]->m_vEnvReaction.at(0)->m_vMax.size());
 }
 
 // A bridge range stopped after its first bridge leaves the case's model and stepping as
