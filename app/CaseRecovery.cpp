@@ -2,12 +2,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
 
 #include "app/doc/QELDoc.h"
+#include "platform/base/CLocale.h"
+#include "platform/base/FileReplace.h"
 
 namespace {
 
@@ -63,9 +64,11 @@ bool CCaseRecovery::SaveNow(const QString& sTitle)
     std::wstring sError;
     if (!pDoc->SaveRecoveryCopy(m_sCaseFile.toStdWString(), sError))
         return false;
-    QSaveFile note(m_sNoteFile);
     const QByteArray text = (QString::fromStdWString(pDoc->GetPathName()) + u'\n' + sTitle + u'\n').toUtf8();
-    if (!note.open(QIODevice::WriteOnly) || note.write(text) != text.size() || !note.commit()) {
+    try {
+        ReplaceFileContents(WideToPath(m_sNoteFile.toStdWString()),
+                            std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    } catch (const CFileWriteError&) {
         QFile::remove(m_sCaseFile);
         return false;
     }
