@@ -145,10 +145,15 @@ const std::vector<CAppLook>& GetAppLooks()
     return looks;
 }
 
-void ApplyAppLook(int nLook)
+bool IsAppLook(int nLook)
 {
     const auto& looks = GetAppLooks();
-    if (std::none_of(looks.begin(), looks.end(), [&](const CAppLook& l) { return l.nID == nLook; }))
+    return std::any_of(looks.begin(), looks.end(), [&](const CAppLook& l) { return l.nID == nLook; });
+}
+
+void ApplyAppLook(int nLook)
+{
+    if (!IsAppLook(nLook))
         nLook = kDefaultAppLook;
 
     const QString desktop = DesktopStyle();

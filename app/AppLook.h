@@ -15,6 +15,9 @@ inline constexpr int kDefaultAppLook = 210;
 // Applies the look to the whole application; an unknown id applies the default look.
 void ApplyAppLook(int nLook);
 
+// One of the looks of the menu.
+bool IsAppLook(int nLook);
+
 // "&Windows XP" has three-dimensional themed window tabs; every other look the Visual
 // Studio 2005 tabs the main window starts with.
 inline bool LookHasThemedTabs(int nLook)

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSysInfo>
 #include <QUrl>
 #include <cerrno>
@@ -11,6 +10,8 @@
 #include <unistd.h>
 
 #include "app/doc/QELDoc.h"
+#include "platform/base/CLocale.h"
+#include "platform/base/FileReplace.h"
 
 namespace {
 
@@ -117,11 +118,13 @@ bool CCaseRecovery::SaveNow(const QString& sTitle)
         Failed(sTitle, QString::fromStdWString(sError));
         return false;
     }
-    QSaveFile note(m_sNoteFile);
     const QByteArray text = (QString::fromStdWString(pDoc->GetPathName()) + u'\n' + sTitle + u'\n').toUtf8();
-    if (!note.open(QIODevice::WriteOnly) || note.write(text) != text.size() || !note.commit()) {
+    try {
+        ReplaceFileContents(WideToPath(m_sNoteFile.toStdWString()),
+                            std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    } catch (const CFileWriteError& e) {
         m_bHaveCopy = true; // the copy is in place; the next start offers it without its name
-        Failed(sTitle, note.errorString());
+        Failed(sTitle, QString::fromStdString(e.what()));
         return false;
     }
     m_pSavedDoc = pDoc;

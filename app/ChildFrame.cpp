@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "app/QELApp.h"
@@ -24,10 +25,15 @@ namespace {
 // Writes a file through a scratch copy: the writer fills a file in a private folder, and
 // its bytes then replace the target in one step. The grid's own save reports an unusable
 // name in boxes of its own; written to the scratch file it never meets one, so the frame's
-// single message stands alone.
+// single message stands alone. sReason: the reader's words when the target is no file.
 template <class Writer>
-bool ReplaceThroughScratch(const std::wstring& sTarget, Writer write)
+bool ReplaceThroughScratch(const std::wstring& sTarget, Writer write, std::wstring& sReason)
 {
+    // Refused before a long table is written for nothing.
+    if (IsNotAFile(WideToPath(sTarget))) {
+        sReason = Utf8ToWide(kNotAFileMessage);
+        return false;
+    }
     QTemporaryDir scratch;
     if (!scratch.isValid())
         return false;
@@ -50,10 +56,18 @@ bool ReplaceThroughScratch(const std::wstring& sTarget, Writer write)
                 WriteAllToFile(fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)));
             }
         });
-    } catch (const CFileWriteError&) {
+    } catch (const CFileWriteError& e) {
+        if (std::string_view(e.what()) == kNotAFileMessage)
+            sReason = Utf8ToWide(e.what());
         return false;
     }
     return true;
+}
+
+// The failure and, when known, why.
+void ShowSaveFailed(const wchar_t* sFailed, const std::wstring& sReason)
+{
+    AfxMessageBox(sReason.empty() ? std::wstring(sFailed) : sFailed + (L"\n" + sReason), MB_OK | MB_ICONERROR);
 }
 
 constexpr const wchar_t* kBitmapFilter = L"Bitmap files (*.bmp)";
@@ -142,6 +156,10 @@ void CChildFrame::OnSaveAsBitmap()
     const bool bPng = suffix == QLatin1String("png") || (suffix != QLatin1String("bmp") && sFilter == kPngFilter);
     if (suffix.isEmpty())
         *path += bPng ? L".png" : L".bmp";
+    if (IsNotAFile(WideToPath(*path))) {
+        ShowSaveFailed(L"Image saving failed", Utf8ToWide(kNotAFileMessage));
+        return;
+    }
     repaint(); // the dialog's remains must not be in the picture
     bool bSaved = false;
     if (HGLOBAL hDIB = CWindowToBMP::CaptureWindow(static_cast<QWidget*>(this))) {
@@ -168,11 +186,15 @@ void CChildFrame::OnSaveGridAsCSV()
     CGridCtrl* pGrid = GetViewGrid(pView);
     // A long table shows the bar; the windows paint between its blocks of rows.
     CFileProgress progress;
-    const bool bSaved = pGrid && ReplaceThroughScratch(*path, [&](const std::wstring& scratch) {
-                            return pGrid->Save(scratch.c_str(), std::ref(progress)) != FALSE;
-                        });
+    std::wstring sReason;
+    const bool bSaved = pGrid && ReplaceThroughScratch(
+                                     *path,
+                                     [&](const std::wstring& scratch) {
+                                         return pGrid->Save(scratch.c_str(), std::ref(progress)) != FALSE;
+                                     },
+                                     sReason);
     if (bSaved)
         AfxMessageBox(L"Grid succesfully saved.", MB_OK | MB_ICONINFORMATION);
     else
-        AfxMessageBox(L"Grid saving failed", MB_OK | MB_ICONERROR);
+        ShowSaveFailed(L"Grid saving failed", sReason);
 }

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "app/AboutDlg.h"
@@ -40,6 +41,22 @@ CQELApp* g_pApp = nullptr;
 
 const wchar_t* const kSettingsFileName = L"QEL.xml";
 const wchar_t* const kCaseFilter = L"QEL Files (*.qel)";
+
+// The number of this start, from the count the profile holds. It stops at the largest int.
+// A profile that could not be read, or a count below zero, is no first start: that would
+// put the default settings over the user's file.
+int NextUseCount(int nStored, bool bProfileRead)
+{
+    if (!bProfileRead || nStored < 0)
+        return std::max(nStored, 1) + 1;
+    return nStored < std::numeric_limits<int>::max() ? nStored + 1 : nStored;
+}
+
+void ReportProfileProblem()
+{
+    if (const std::wstring sProblem = CProfile::TakeProblem(); !sProblem.empty())
+        AfxMessageBox(sProblem, MB_OK | MB_ICONERROR);
+}
 
 }
 
@@ -85,11 +102,16 @@ CQELApp::~CQELApp()
 
 bool CQELApp::InitInstance(const QStringList& args)
 {
-    m_nUseCount = CProfile::GetInt(kUsesSection, kUsesEntry, 0) + 1;
+    m_nUseCount = NextUseCount(CProfile::GetInt(kUsesSection, kUsesEntry, 0), CProfile::WasRead());
+    ReportProfileProblem();
     m_RecentFiles.ReadList();
     LoadSettings();
 
     m_nAppLook = CProfile::GetInt(L"Workspace", L"ApplicationLook", kDefaultAppLook);
+    if (!IsAppLook(m_nAppLook)) {
+        m_nAppLook = kDefaultAppLook;
+        CProfile::WriteInt(L"Workspace", L"ApplicationLook", m_nAppLook);
+    }
     m_pPrinter = std::make_unique<QPrinter>();
     SetAppPrinter(m_pPrinter.get());
 
@@ -199,6 +221,7 @@ int CQELApp::ExitInstance()
     CProfile::WriteInt(kUsesSection, kUsesEntry, m_nUseCount);
     m_RecentFiles.WriteList();
     CProfile::Flush();
+    ReportProfileProblem();
     return 0;
 }
 

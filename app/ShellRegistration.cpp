@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <filesystem>
+
+#include "platform/base/CLocale.h"
+#include "platform/base/FileReplace.h"
 
 namespace {
 
@@ -27,6 +30,12 @@ QString QuoteExecArgument(const QString& sArg)
 // True when the file had to be written; sError says why it could not be.
 bool WriteIfChanged(const QString& sPath, const QByteArray& data, QString& sError)
 {
+    // Not even read: a pipe would wait for a writer.
+    const std::filesystem::path path = WideToPath(sPath.toStdWString());
+    if (IsNotAFile(path)) {
+        sError = QStringLiteral("Cannot write ") + sPath + QStringLiteral(": ") + QString::fromUtf8(kNotAFileMessage);
+        return false;
+    }
     QFile current(sPath);
     if (current.open(QIODevice::ReadOnly) && current.readAll() == data)
         return false;
@@ -35,9 +44,10 @@ bool WriteIfChanged(const QString& sPath, const QByteArray& data, QString& sErro
         sError = QStringLiteral("Cannot create the folder of ") + sPath;
         return false;
     }
-    QSaveFile file(sPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        sError = QStringLiteral("Cannot write ") + sPath + QStringLiteral(": ") + file.errorString();
+    try {
+        ReplaceFileContents(path, std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+    } catch (const CFileWriteError& e) {
+        sError = QStringLiteral("Cannot write ") + sPath + QStringLiteral(": ") + QString::fromUtf8(e.what());
         return false;
     }
     return true;

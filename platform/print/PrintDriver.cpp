@@ -1,5 +1,7 @@
 #include "platform/print/PrintDriver.h"
 
+#include "platform/base/CLocale.h"
+#include "platform/base/FileReplace.h"
 #include "platform/gdi/DC.h"
 #include "platform/print/AppPrinter.h"
 #include "platform/win/MessageBox.h"
@@ -15,6 +17,7 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include <unistd.h>
@@ -90,6 +93,8 @@ public:
                                               : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
                                                     QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
         QFile::setPermissions(m_sTemp, rights);
+        if (IsNotAFile(std::filesystem::path(QFile::encodeName(m_sTarget).toStdString())))
+            return false;
         // rename() replaces the target in one step; QFile::rename would not replace it.
         if (std::rename(QFile::encodeName(m_sTemp).constData(), QFile::encodeName(m_sTarget).constData()) != 0)
             return false;
@@ -112,8 +117,16 @@ int RunJob(CPrintable& printable, QPrinter& printer, CPrintInfo& info)
     if (!printable.OnPreparePrinting(&info))
         return -1;
     std::unique_ptr<CFileOutput> output;
-    if (!info.m_bPreview && !printer.outputFileName().isEmpty())
+    if (!info.m_bPreview && !printer.outputFileName().isEmpty()) {
+        // A folder, device or pipe is never printed over.
+        const QString target = printer.outputFileName();
+        if (IsNotAFile(std::filesystem::path(QFile::encodeName(target).toStdString()))) {
+            AfxMessageBox(L"Cannot print to " + target.toStdWString() + L".\n" + Utf8ToWide(kNotAFileMessage),
+                          MB_OK | MB_ICONERROR);
+            return -1;
+        }
         output = std::make_unique<CFileOutput>(printer);
+    }
     CDC dc;
     if (!dc.AttachDevice(&printer, true))
         return -1;

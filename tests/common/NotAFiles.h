@@ -47,40 +47,51 @@ inline std::string Describe(const std::filesystem::path& path)
     }
 }
 
-// Makes each kind in dir, named "<kind><extension>"; a device (the null device) only where
-// the process may make one.
+inline const char* const kNotAFileKinds[] = {"pipe", "folder", "socket", "device", "link to a pipe"};
+
+// Makes one kind at path; false when the process may not make it here (a device, made as the
+// null device, needs the superuser; a socket's name must be short).
+inline bool MakeNotAFile(const std::string& kind, const std::filesystem::path& path)
+{
+    if (kind == "pipe")
+        return ::mkfifo(path.c_str(), 0644) == 0;
+    if (kind == "folder") {
+        std::filesystem::create_directories(path / "inside");
+        return true;
+    }
+    if (kind == "socket") {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        if (path.native().size() >= sizeof(addr.sun_path))
+            return false;
+        std::strcpy(addr.sun_path, path.c_str());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool bMade = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return bMade;
+    }
+    if (kind == "device")
+        return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (kind == "link to a pipe") {
+        const std::filesystem::path pipe = path.string() + " (its pipe)";
+        if (::mkfifo(pipe.c_str(), 0644) != 0)
+            return false;
+        std::filesystem::create_symlink(pipe, path);
+        return true;
+    }
+    return false;
+}
+
+// Each kind that can be made, in dir, named "<kind><extension>".
 inline std::vector<NotAFile> MakeNotAFiles(const std::filesystem::path& dir, const std::string& extension)
 {
     std::vector<NotAFile> made;
-    const auto name = [&](const char* kind) { return dir / (std::string(kind) + extension); };
-
-    const std::filesystem::path pipe = name("pipe");
-    if (::mkfifo(pipe.c_str(), 0644) == 0)
-        made.push_back({"pipe", pipe});
-
-    const std::filesystem::path folder = name("folder");
-    std::filesystem::create_directories(folder / "inside");
-    made.push_back({"folder", folder});
-
-    const std::filesystem::path socketPath = name("socket");
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    if (socketPath.native().size() < sizeof(addr.sun_path)) {
-        std::strcpy(addr.sun_path, socketPath.c_str());
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0)
-            made.push_back({"socket", socketPath});
-        if (fd >= 0)
-            ::close(fd);
+    for (const char* kind : kNotAFileKinds) {
+        const std::filesystem::path path = dir / (std::string(kind) + extension);
+        if (MakeNotAFile(kind, path))
+            made.push_back({kind, path});
     }
-
-    const std::filesystem::path device = name("device");
-    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
-        made.push_back({"device", device});
-
-    const std::filesystem::path link = name("link to a pipe");
-    std::filesystem::create_symlink(pipe, link);
-    made.push_back({"link to a pipe", link});
     return made;
 }
 

@@ -301,11 +301,11 @@ TEST(GridCsv, FileErrorsAreReportedAndAnswerFalse)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find(L"t.csv"), std::wstring::npos);
 
-    // A device is never written over (nor renamed over): refused like a name that cannot be opened.
+    // A device is never written over (nor renamed over): refused in the words the readers use.
     if (QFile::exists(QStringLiteral("/dev/full"))) {
         EXPECT_FALSE(grid.Save(L"/dev/full"));
         ASSERT_EQ(boxes.size(), 2u);
-        EXPECT_EQ(boxes[1], L"An unexpected error occurred while accessing /dev/full.");
+        EXPECT_EQ(boxes[1], L"Unable to save grid list\nCannot open the file: not a file");
     }
 
     // A write that fails (the disk full) reports so and leaves the old file's bytes.
