@@ -51,12 +51,7 @@ CMovingLoadAnalysis::CMovingLoadAnalysis(std::shared_ptr<CBridge> pBridge, std::
     if (!m_pBridge || !m_pBridge->GetBeam() || !m_pLoadModel)
         throw std::invalid_argument("Moving load analysis needs a bridge and a load model");
     m_pBeam = m_pBridge->GetBeam();
-    m_vEventPoints = m_pBeam->GetNearSupportPoints();
-    // Spans under 2 m give points out of order; the search needs them ascending.
-    std::sort(m_vEventPoints.begin(), m_vEventPoints.end());
-    m_vEventPoints.erase(std::unique(m_vEventPoints.begin(), m_vEventPoints.end(),
-                                     [](double a, double b) { return std::fabs(a - b) < 1e-9; }),
-                         m_vEventPoints.end());
+    m_vEventPoints = EventPoints(*m_pBeam);
     m_BeamLength = m_pBeam->m_Length;
 }
 
@@ -143,19 +138,11 @@ Stepping CMovingLoadAnalysis::Prepare(const Stepping& given, const CAnalysisFeed
         used.step = m_Step;
     }
     m_Used = used;
-    m_MaxPositions = CountPositions();
+    const CLoadModel& lm = *m_pLoadModel;
+    m_MaxPositions = CountMovingPositions(m_BeamLength, m_LMLength, m_Step, double(lm.m_nPL) + 2.0 * double(lm.m_nPUDL),
+                                          double(m_vEventPoints.size()));
     RefuseOversizedRun();
     return used;
-}
-
-double CMovingLoadAnalysis::CountPositions() const
-{
-    // As Step walks: full steps from one step before the bridge until the model has left
-    // it, plus at most one shortened step for each load reaching each event point.
-    const CLoadModel& lm = *m_pLoadModel;
-    const double full = std::ceil((m_LMLength + m_BeamLength + 2.0 * m_Step) / m_Step) + 1.0;
-    const double stops = (double(lm.m_nPL) + 2.0 * double(lm.m_nPUDL)) * double(m_vEventPoints.size());
-    return full + stops;
 }
 
 void CMovingLoadAnalysis::RefuseNonFinite(bool bFinite) const
@@ -172,9 +159,8 @@ void CMovingLoadAnalysis::RefuseOversizedRun() const
         throw std::invalid_argument((std::isfinite(n) ? "The step gives " + Grouped(n) + " load positions on "
                                                       : "The step gives too many load positions on ") +
                                     bridge + "; the largest is " + Grouped(double(Bounds::MaxLoadPositions)));
-    const int k = m_Options.nPointsPerSpan;
-    const double grow = m_Options.path == AnalysisPath::Literal || m_bKeepBeamResults ? 2.0 : 1.0;
-    if (const RunMemory need{n, EnvelopeResultBytes(*m_pBeam, n, k) * grow + BuilderBytes(*m_pBeam, n, k)};
+    const bool grows = m_Options.path == AnalysisPath::Literal || m_bKeepBeamResults;
+    if (const RunMemory need{n, MovingLoadBytes(*m_pBeam, n, m_Options.nPointsPerSpan, grows)};
         !WithinResultBound(need))
         RefuseOversizedResults(need, "load model \"" + WideToUtf8(m_pLoadModel->GetDescription()) + "\" on " + bridge);
     const double perPosition = StationVisitsPerPosition();

@@ -82,7 +82,6 @@ private:
     template <class AnalyseAt>
     void Step(const CAnalysisFeedback& feedback, AnalyseAt&& analyseAt);
     size_t PositionBound() const;
-    double CountPositions() const;
     void RefuseOversizedRun() const;
     void RefuseNonFinite(bool bFinite) const;
     double m_MaxPositions = 0.0; // what the loop may visit, counted before it starts
