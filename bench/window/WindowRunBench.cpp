@@ -180,8 +180,10 @@ void Report(const char* self, size_t index, const Row& row)
     if (pid == 0) {
         dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
-        const std::string arg = std::to_string(index), s = std::to_string(step);
-        execl(self, self, "--child", arg.c_str(), s.c_str(), static_cast<char*>(nullptr));
+        char s[32];
+        std::snprintf(s, sizeof s, "%.17g", step); // the step found, to the last bit
+        const std::string arg = std::to_string(index);
+        execl(self, self, "--child", arg.c_str(), s, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -195,7 +197,7 @@ void Report(const char* self, size_t index, const Row& row)
     unsigned positions = 0;
     double first = 0.0, repeat = 0.0;
     if (std::sscanf(text.c_str(), "%u %lf %lf", &positions, &first, &repeat) != 3) {
-        std::printf("%10.4f  the run failed (status %d)\n", step, status);
+        std::printf("%10.4f  the run failed: %s", step, text.c_str());
         return;
     }
     std::printf("%10.4f %-14s %10u %8.2f %8.2f %s\n", step, binds.c_str(), positions, first, repeat,
@@ -207,8 +209,14 @@ void Report(const char* self, size_t index, const Row& row)
 int main(int argc, char** argv)
 {
     const std::vector<Row> rows = Rows();
-    if (argc == 4 && std::string(argv[1]) == "--child")
-        return RunChild(rows.at(std::stoul(argv[2])), std::atof(argv[3]));
+    if (argc == 4 && std::string(argv[1]) == "--child") {
+        try {
+            return RunChild(rows.at(std::stoul(argv[2])), std::strtod(argv[3], nullptr));
+        } catch (const std::exception& e) {
+            std::printf("%s\n", e.what());
+            return 1;
+        }
+    }
     std::printf("A moving load of one load model at the smallest step the window admits; CPU seconds of the\n"
                 "first run in a fresh process and of a repeat in it.\n\n");
     std::printf("%-13s %-22s %6s %10s %-14s %10s %8s %8s\n", "bridge", "load model", "points", "step (m)", "limited by",
