@@ -180,13 +180,22 @@ void CMovingLoadAnalysis::RefuseOversizedRun() const
 
 double CMovingLoadAnalysis::StationVisitsPerPosition() const
 {
-    // Every station of every span, and each load's piece on a span at that span's stations
-    // and in the search of each span for its pieces; a piece costs about a third of a
-    // station's share of the solve. A uniform load lies on every span, a partial one on
-    // as many as its length reaches.
+    // Measured on runs that were each the first of their process, as the window's usually
+    // is, in units of a station's share of the solve and the fold:
+    // - every station of every span; past some 30,000 the stations' buffers leave the
+    //   processor's cache and each costs two and a half;
+    // - each support 40: its span's part of the solve, and its reaction history (two
+    //   envelope entries a position, written into memory fresh from the system);
+    // - each load 6, a partial one 24: placing it and finding its next event point;
+    // - each load's piece on a span, at that span's stations and in the search of each span
+    //   for its pieces, a fifth of a station each. A uniform load lies on every span, a
+    //   partial one on as many as its length reaches.
+    constexpr double kCachedStations = 30000.0, kUncached = 1.5;
+    constexpr double kSupport = 40.0, kLoad = 6.0, kPartialLoad = 24.0, kPiece = 0.2;
     const CLoadModel& lm = *m_pLoadModel;
     const double spans = double(m_pBeam->m_vL.size());
-    const double stations = double(CBeamAnalysis::ClampPointsAlongBeam(m_Options.nPointsPerSpan)) + 3.0;
+    const double perSpan = double(CBeamAnalysis::ClampPointsAlongBeam(m_Options.nPointsPerSpan)) + 3.0;
+    const double stations = spans * perSpan;
     double cover = 0.0;
     for (const CLoadModel::PartialUDLoad& l : lm.m_vPUDL)
         cover = std::max(cover, std::fabs(l.cover));
@@ -195,7 +204,9 @@ double CMovingLoadAnalysis::StationVisitsPerPosition() const
         shortest = std::min(shortest, L);
     const double reach = shortest > 0.0 ? std::min(spans, std::floor(cover / shortest) + 2.0) : spans;
     const double pieces = double(lm.m_nUDL) * spans + double(lm.m_nPL) + double(lm.m_nPUDL) * reach;
-    return spans * stations + (stations + spans) * pieces / 3.0;
+    const double loads = double(lm.m_nPL) + double(lm.m_nUDL);
+    return stations + kUncached * std::max(stations - kCachedStations, 0.0) + kSupport * (spans + 1.0) + kLoad * loads +
+           kPartialLoad * double(lm.m_nPUDL) + kPiece * pieces * (perSpan + spans);
 }
 
 std::shared_ptr<CEnvelopeResults> CMovingLoadAnalysis::Run(const CAnalysisFeedback& feedback)
