@@ -19,6 +19,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/analysis/MovingLoadAnalysis.h"
@@ -149,6 +150,9 @@ double CpuSeconds()
 // In the child: the run twice, its positions and the CPU of each.
 int RunChild(const Row& row, double step)
 {
+    // The program has other threads, so that every shared count it changes is changed
+    // atomically; a process that never had a second thread skips that.
+    std::thread([] {}).join();
     std::atomic<bool> going = true;
     double cpu[2] = {};
     unsigned positions = 0;
