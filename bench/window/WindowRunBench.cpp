@@ -19,6 +19,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/analysis/MovingLoadAnalysis.h"
@@ -149,6 +150,9 @@ double CpuSeconds()
 // In the child: the run twice, its positions and the CPU of each.
 int RunChild(const Row& row, double step)
 {
+    // The program has other threads, so that every shared count it changes is changed
+    // atomically; a process that never had a second thread skips that.
+    std::thread([] {}).join();
     std::atomic<bool> going = true;
     double cpu[2] = {};
     unsigned positions = 0;
@@ -180,8 +184,10 @@ void Report(const char* self, size_t index, const Row& row)
     if (pid == 0) {
         dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
-        const std::string arg = std::to_string(index), s = std::to_string(step);
-        execl(self, self, "--child", arg.c_str(), s.c_str(), static_cast<char*>(nullptr));
+        char s[32];
+        std::snprintf(s, sizeof s, "%.17g", step); // the step found, to the last bit
+        const std::string arg = std::to_string(index);
+        execl(self, self, "--child", arg.c_str(), s, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -195,7 +201,7 @@ void Report(const char* self, size_t index, const Row& row)
     unsigned positions = 0;
     double first = 0.0, repeat = 0.0;
     if (std::sscanf(text.c_str(), "%u %lf %lf", &positions, &first, &repeat) != 3) {
-        std::printf("%10.4f  the run failed (status %d)\n", step, status);
+        std::printf("%10.4f  the run failed: %s", step, text.c_str());
         return;
     }
     std::printf("%10.4f %-14s %10u %8.2f %8.2f %s\n", step, binds.c_str(), positions, first, repeat,
@@ -207,8 +213,14 @@ void Report(const char* self, size_t index, const Row& row)
 int main(int argc, char** argv)
 {
     const std::vector<Row> rows = Rows();
-    if (argc == 4 && std::string(argv[1]) == "--child")
-        return RunChild(rows.at(std::stoul(argv[2])), std::atof(argv[3]));
+    if (argc == 4 && std::string(argv[1]) == "--child") {
+        try {
+            return RunChild(rows.at(std::stoul(argv[2])), std::strtod(argv[3], nullptr));
+        } catch (const std::exception& e) {
+            std::printf("%s\n", e.what());
+            return 1;
+        }
+    }
     std::printf("A moving load of one load model at the smallest step the window admits; CPU seconds of the\n"
                 "first run in a fresh process and of a repeat in it.\n\n");
     std::printf("%-13s %-22s %6s %10s %-14s %10s %8s %8s\n", "bridge", "load model", "points", "step (m)", "limited by",

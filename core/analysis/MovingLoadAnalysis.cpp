@@ -51,12 +51,7 @@ CMovingLoadAnalysis::CMovingLoadAnalysis(std::shared_ptr<CBridge> pBridge, std::
     if (!m_pBridge || !m_pBridge->GetBeam() || !m_pLoadModel)
         throw std::invalid_argument("Moving load analysis needs a bridge and a load model");
     m_pBeam = m_pBridge->GetBeam();
-    m_vEventPoints = m_pBeam->GetNearSupportPoints();
-    // Spans under 2 m give points out of order; the search needs them ascending.
-    std::sort(m_vEventPoints.begin(), m_vEventPoints.end());
-    m_vEventPoints.erase(std::unique(m_vEventPoints.begin(), m_vEventPoints.end(),
-                                     [](double a, double b) { return std::fabs(a - b) < 1e-9; }),
-                         m_vEventPoints.end());
+    m_vEventPoints = EventPoints(*m_pBeam);
     m_BeamLength = m_pBeam->m_Length;
 }
 
@@ -143,19 +138,11 @@ Stepping CMovingLoadAnalysis::Prepare(const Stepping& given, const CAnalysisFeed
         used.step = m_Step;
     }
     m_Used = used;
-    m_MaxPositions = CountPositions();
+    const CLoadModel& lm = *m_pLoadModel;
+    m_MaxPositions = CountMovingPositions(m_BeamLength, m_LMLength, m_Step, double(lm.m_nPL) + 2.0 * double(lm.m_nPUDL),
+                                          double(m_vEventPoints.size()));
     RefuseOversizedRun();
     return used;
-}
-
-double CMovingLoadAnalysis::CountPositions() const
-{
-    // As Step walks: full steps from one step before the bridge until the model has left
-    // it, plus at most one shortened step for each load reaching each event point.
-    const CLoadModel& lm = *m_pLoadModel;
-    const double full = std::ceil((m_LMLength + m_BeamLength + 2.0 * m_Step) / m_Step) + 1.0;
-    const double stops = (double(lm.m_nPL) + 2.0 * double(lm.m_nPUDL)) * double(m_vEventPoints.size());
-    return full + stops;
 }
 
 void CMovingLoadAnalysis::RefuseNonFinite(bool bFinite) const
@@ -172,9 +159,8 @@ void CMovingLoadAnalysis::RefuseOversizedRun() const
         throw std::invalid_argument((std::isfinite(n) ? "The step gives " + Grouped(n) + " load positions on "
                                                       : "The step gives too many load positions on ") +
                                     bridge + "; the largest is " + Grouped(double(Bounds::MaxLoadPositions)));
-    const int k = m_Options.nPointsPerSpan;
-    const double grow = m_Options.path == AnalysisPath::Literal || m_bKeepBeamResults ? 2.0 : 1.0;
-    if (const RunMemory need{n, EnvelopeResultBytes(*m_pBeam, n, k) * grow + BuilderBytes(*m_pBeam, n, k)};
+    const bool grows = m_Options.path == AnalysisPath::Literal || m_bKeepBeamResults;
+    if (const RunMemory need{n, MovingLoadBytes(*m_pBeam, n, m_Options.nPointsPerSpan, grows)};
         !WithinResultBound(need))
         RefuseOversizedResults(need, "load model \"" + WideToUtf8(m_pLoadModel->GetDescription()) + "\" on " + bridge);
     const double perPosition = StationVisitsPerPosition();
@@ -194,13 +180,22 @@ void CMovingLoadAnalysis::RefuseOversizedRun() const
 
 double CMovingLoadAnalysis::StationVisitsPerPosition() const
 {
-    // Every station of every span, and each load's piece on a span at that span's stations
-    // and in the search of each span for its pieces; a piece costs about a third of a
-    // station's share of the solve. A uniform load lies on every span, a partial one on
-    // as many as its length reaches.
+    // Measured on runs that were each the first of their process, as the window's usually
+    // is, in units of a station's share of the solve and the fold:
+    // - every station of every span; past some 30,000 the stations' buffers leave the
+    //   processor's cache and each costs two and a half;
+    // - each support 40: its span's part of the solve, and its reaction history (two
+    //   envelope entries a position, written into memory fresh from the system);
+    // - each load 6, a partial one 24: placing it and finding its next event point;
+    // - each load's piece on a span, at that span's stations and in the search of each span
+    //   for its pieces, a fifth of a station each. A uniform load lies on every span, a
+    //   partial one on as many as its length reaches.
+    constexpr double kCachedStations = 30000.0, kUncached = 1.5;
+    constexpr double kSupport = 40.0, kLoad = 6.0, kPartialLoad = 24.0, kPiece = 0.2;
     const CLoadModel& lm = *m_pLoadModel;
     const double spans = double(m_pBeam->m_vL.size());
-    const double stations = double(CBeamAnalysis::ClampPointsAlongBeam(m_Options.nPointsPerSpan)) + 3.0;
+    const double perSpan = double(CBeamAnalysis::ClampPointsAlongBeam(m_Options.nPointsPerSpan)) + 3.0;
+    const double stations = spans * perSpan;
     double cover = 0.0;
     for (const CLoadModel::PartialUDLoad& l : lm.m_vPUDL)
         cover = std::max(cover, std::fabs(l.cover));
@@ -209,7 +204,9 @@ double CMovingLoadAnalysis::StationVisitsPerPosition() const
         shortest = std::min(shortest, L);
     const double reach = shortest > 0.0 ? std::min(spans, std::floor(cover / shortest) + 2.0) : spans;
     const double pieces = double(lm.m_nUDL) * spans + double(lm.m_nPL) + double(lm.m_nPUDL) * reach;
-    return spans * stations + (stations + spans) * pieces / 3.0;
+    const double loads = double(lm.m_nPL) + double(lm.m_nUDL);
+    return stations + kUncached * std::max(stations - kCachedStations, 0.0) + kSupport * (spans + 1.0) + kLoad * loads +
+           kPartialLoad * double(lm.m_nPUDL) + kPiece * pieces * (perSpan + spans);
 }
 
 std::shared_ptr<CEnvelopeResults> CMovingLoadAnalysis::Run(const CAnalysisFeedback& feedback)

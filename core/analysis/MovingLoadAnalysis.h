@@ -61,8 +61,9 @@ public:
     // work is StationVisitsPerPosition), 0 for no limit beyond the position and memory
     // limits: a run that the window waits for sets it.
     double m_MostStationVisits = 0.0;
-    // The stations of every span, and the model's loads as they land on the spans, in
-    // units of one station's share of a position's work.
+    // A position's work in units of one station's share of the solve and the fold: the
+    // stations of every span, each support with its reaction history, and the model's
+    // loads as they land on the spans.
     double StationVisitsPerPosition() const;
 
     std::shared_ptr<CBridge> m_pBridge;
@@ -82,7 +83,6 @@ private:
     template <class AnalyseAt>
     void Step(const CAnalysisFeedback& feedback, AnalyseAt&& analyseAt);
     size_t PositionBound() const;
-    double CountPositions() const;
     void RefuseOversizedRun() const;
     void RefuseNonFinite(bool bFinite) const;
     double m_MaxPositions = 0.0; // what the loop may visit, counted before it starts

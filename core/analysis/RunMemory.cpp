@@ -63,7 +63,8 @@ ModelShape ShapeOf(const CLoadModel& lm)
     return shape;
 }
 
-double CountPositions(const CBridge& bridge, const ModelShape& shape, const Stepping& stepping)
+// eventPoints: of the bridge's beam.
+double CountPositions(const CBridge& bridge, const ModelShape& shape, const Stepping& stepping, double eventPoints)
 {
     const std::shared_ptr<CBeam> beam = bridge.GetBeam();
     if (!beam)
@@ -79,9 +80,13 @@ double CountPositions(const CBridge& bridge, const ModelShape& shape, const Step
     const double step = stepping.bByStep ? stepping.step : beam->m_Length / double(std::max(stepping.nSteps, 1));
     if (!(std::isfinite(step) && step > 0.0))
         return 0.0; // the run itself refuses the step
-    const double full = std::ceil((length + beam->m_Length + 2.0 * step) / step) + 1.0;
-    const double stops = (axles + 2.0 * shape.partials) * 2.0 * double(beam->m_vL.size());
-    return full + stops;
+    return CountMovingPositions(beam->m_Length, length, step, axles + 2.0 * shape.partials, eventPoints);
+}
+
+double EventPointCount(const CBridge& bridge)
+{
+    const std::shared_ptr<CBeam> beam = bridge.GetBeam();
+    return beam ? double(EventPoints(*beam).size()) : 0.0;
 }
 
 // Entries of one bridge's results: two per station for moment and shear, two per position
@@ -101,9 +106,25 @@ double ModelBytes(const CLoadModel& lm)
 
 } // namespace
 
+std::vector<double> EventPoints(const CBeam& beam)
+{
+    std::vector<double> points = beam.GetNearSupportPoints();
+    // Spans under 2 m give points out of order; the search for the next one needs them ascending.
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end(), [](double a, double b) { return std::fabs(a - b) < 1e-9; }),
+                 points.end());
+    return points;
+}
+
+double CountMovingPositions(double beamLength, double modelLength, double step, double loadEnds, double eventPoints)
+{
+    const double full = std::ceil((modelLength + beamLength + 2.0 * step) / step) + 1.0;
+    return full + loadEnds * eventPoints;
+}
+
 double CountRunPositions(const CBridge& bridge, const CLoadModel& lm, const Stepping& stepping)
 {
-    return CountPositions(bridge, ShapeOf(lm), stepping);
+    return CountPositions(bridge, ShapeOf(lm), stepping, EventPointCount(bridge));
 }
 
 double EnvelopeResultBytes(const CBeam& beam, double positions, int nPointsPerSpan)
@@ -130,6 +151,12 @@ double MergerBytes(const CBeam& beam, double positions, int nPointsPerSpan)
     return 2.0 * kEntry * Entries(beam, positions, nPointsPerSpan);
 }
 
+double MovingLoadBytes(const CBeam& beam, double positions, int nPointsPerSpan, bool bGrows)
+{
+    return EnvelopeResultBytes(beam, positions, nPointsPerSpan) * (bGrows ? 2.0 : 1.0) +
+           BuilderBytes(beam, positions, nPointsPerSpan);
+}
+
 RunMemory EstimateMovingLoad(const CBridge& bridge, const CLoadModel& lm, const Stepping& stepping,
                              const AnalysisOptions& options)
 {
@@ -137,10 +164,7 @@ RunMemory EstimateMovingLoad(const CBridge& bridge, const CLoadModel& lm, const 
     if (!beam)
         return {};
     const double n = CountRunPositions(bridge, lm, stepping);
-    const int k = options.nPointsPerSpan;
-    // The literal path grows the reaction envelopes as it goes: up to twice their size.
-    const double results = EnvelopeResultBytes(*beam, n, k) * (options.path == AnalysisPath::Literal ? 2.0 : 1.0);
-    return {n, results + BuilderBytes(*beam, n, k)};
+    return {n, MovingLoadBytes(*beam, n, options.nPointsPerSpan, options.path == AnalysisPath::Literal)};
 }
 
 RunMemory EstimateEnsemble(const CBridge& bridge, const std::vector<std::shared_ptr<CLoadModel>>& models,
@@ -188,9 +212,10 @@ RunMemory EstimateBridgeRange(const std::vector<std::shared_ptr<CBridge>>& bridg
         const std::shared_ptr<CBeam> beam = bridge ? bridge->GetBeam() : nullptr;
         if (!beam)
             continue;
+        const double eventPoints = EventPointCount(*bridge);
         double longest = 0.0;
         for (const ModelShape& shape : shapes) {
-            const double n = CountPositions(*bridge, shape, stepping);
+            const double n = CountPositions(*bridge, shape, stepping, eventPoints);
             run.positions += n;
             longest = std::max(longest, n);
         }

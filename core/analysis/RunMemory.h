@@ -25,6 +25,15 @@ struct RunMemory {
     }
 };
 
+// Where the loads of a moving model stop: 1 m inside each end of each span, ascending,
+// a point that two spans give once.
+std::vector<double> EventPoints(const CBeam& beam);
+// Most positions a moving model's run visits, the one count that the run stops at and the
+// estimate counts: full steps from one step before the bridge until the model has left
+// it, and one shortened step at most for each load end reaching each event point (an axle
+// has one end, a partial load two).
+double CountMovingPositions(double beamLength, double modelLength, double step, double loadEnds, double eventPoints);
+
 // The positions a moving-load run of the model over the bridge may visit, counted as
 // CMovingLoadAnalysis counts them, from the model as it stands now (the axle a bridge rule
 // adds included); 1 for a model that stands still. Writes nothing.
@@ -37,6 +46,11 @@ double EnvelopeResultBytes(const CBeam& beam, double positions, int nPointsPerSp
 // (CFastEnvelopeMerger), for this many positions.
 double BuilderBytes(const CBeam& beam, double positions, int nPointsPerSpan);
 double MergerBytes(const CBeam& beam, double positions, int nPointsPerSpan);
+
+// Bytes one load model's run over one bridge keeps: its results and the buffers they are
+// built in. bGrows: the results grow as the run goes (the literal path, or every
+// position's beam results kept), up to twice their size.
+double MovingLoadBytes(const CBeam& beam, double positions, int nPointsPerSpan, bool bGrows);
 
 // One load model over one bridge, its results returned.
 RunMemory EstimateMovingLoad(const CBridge& bridge, const CLoadModel& lm, const Stepping& stepping,

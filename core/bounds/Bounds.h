@@ -59,10 +59,12 @@ inline constexpr std::int64_t MaxLoadPositions = 10'000'000;
 // buffers the run builds them in. A fixed figure rather than a share of the machine's
 // memory, so that a case runs or is refused alike on every machine.
 inline constexpr std::int64_t MaxResultBytes = std::int64_t{1} << 30;
-// Most work of a run the window waits for, in beam-station visits (positions x spans x
-// stations per span, and each load at the stations of the spans it lands on): about a
-// second of the fast path on this generation of machines.
-inline constexpr double MostWindowStationVisits = 1e8;
+// Most work of a run the window waits for, in beam-station visits (each position: every
+// station of every span, each support's share of the solve and its reaction history, and
+// each load placed and at the stations of the spans it lands on; see
+// CMovingLoadAnalysis::StationVisitsPerPosition): about a second of the fast path on this
+// generation of machines, for a run that is the first of its process.
+inline constexpr double MostWindowStationVisits = 2.5e8;
 
 // ---- reference collections
 inline constexpr RealBound OverstressFactor{0.1, 10.0, L""};

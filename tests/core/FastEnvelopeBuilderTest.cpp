@@ -74,6 +74,26 @@ TEST(FastEnvelopeBuilder, GivesTheLiteralEnvelopesPositionsAndModelsForEveryCase
     }
 }
 
+// The reaction histories are built a block of supports at a time: a bridge of 70 spans has
+// supports past the first block, and a last block that is not full.
+TEST(FastEnvelopeBuilder, GivesTheLiteralReactionsOnABridgeOfManySupports)
+{
+    auto bridge = std::make_shared<CBridge>(1, L"Viaduct", BC_CUSTOM, 10.0);
+    bridge->SetSpans(std::vector<double>(70, 1.0), 10.0);
+    auto lmLiteral = std::make_shared<CLoadModel>(FiveAxles());
+    auto lmFast = std::make_shared<CLoadModel>(*lmLiteral);
+    CEnvelopeResults literal(bridge);
+    CSinglePosAnalysis spa(bridge, lmLiteral, qeltest::TestOptions());
+    CFastEnvelopeBuilder builder(bridge, lmFast, qeltest::TestPoints());
+    for (double p : Positions(*bridge, lmLiteral->m_Length)) {
+        literal.AddResults(spa.Analyse(p, CAnalysisFeedback::None()), lmLiteral, p);
+        builder.AnalyseAt(p, CAnalysisFeedback::None());
+    }
+    const auto fast = builder.TakeResults();
+    ASSERT_EQ(fast->m_vEnvReaction.size(), 71u);
+    ExpectSameResults(literal, *fast, {{lmLiteral.get(), lmFast.get()}}, "70 spans");
+}
+
 TEST(FastEnvelopeBuilder, WithoutPositionsGivesTheBridgesEmptyResults)
 {
     auto bridge = CBridge::Create(1, L"B", BC_TWOSPAN, 20.0);

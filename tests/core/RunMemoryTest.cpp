@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -214,4 +215,27 @@ TEST(RunMemory, TheWindowsLimitCountsTheLoads)
     light.m_MostStationVisits = Bounds::MostWindowStationVisits;
     EXPECT_NO_THROW(light.Analyse(steps, CAnalysisFeedback::None()));
     EXPECT_GT(light.m_nSteps, 10000u);
+}
+
+// Each position also solves every span and adds to every support's reaction history: on
+// 1,000 spans of 30 m at 21 points a span (24,000 stations), two axles stop on each of
+// the 2,000 event points, over 4,000 positions even at the largest step. The stations
+// alone (9.7e7 visits) looked like a second of work; the spans and supports make the run
+// take longer, so the window refuses it. One axle stops half as often and still runs.
+TEST(RunMemory, TheWindowsLimitCountsTheSupports)
+{
+    const AnalysisOptions options{21, AnalysisPath::Fast, 1};
+    auto bridge = std::make_shared<CBridge>(1, L"Viaduct", BC_CUSTOM, 30.0);
+    bridge->SetSpans(std::vector<double>(1000, 1.0), 30.0);
+    std::atomic<bool> stopped = false; // the limits are checked, no position is analysed
+    CMovingLoadAnalysis pair(bridge, Axles({0.0, -1.2}), options);
+    pair.m_MostStationVisits = Bounds::MostWindowStationVisits;
+    const std::string refusal = Refusal([&] { pair.Analyse(ByStep(1000.0), CStopFlagFeedback(stopped)); });
+    EXPECT_NE(refusal.find("on bridge \"Viaduct\", more than one load model's run can take while the window waits"),
+              std::string::npos)
+        << refusal;
+
+    CMovingLoadAnalysis single(bridge, Axles({0.0}), options);
+    single.m_MostStationVisits = Bounds::MostWindowStationVisits;
+    EXPECT_NO_THROW(single.Analyse(ByStep(1000.0), CStopFlagFeedback(stopped)));
 }
