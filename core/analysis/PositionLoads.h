@@ -78,7 +78,8 @@ void BuildPositionLoads(const CLoadModel& lm, const CBeam& beam, double F, doubl
             sink.AddPointLoad(j, P, xb);
             continue;
         }
-        // An axle on an end support bears on it alone; one off the beam counts for nothing.
+        // An axle on an end support, or within 1 mm beyond it, bears on that support alone;
+        // one farther off the beam counts for nothing.
         const int k = beam.GetEndSupportReaction(x + position);
         if (k >= 0)
             sink.AddEndSupportLoad(k, P);
