@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Context menus under typed keys and clicks (the scenario's step of that name alone),
-# started RUNS times in a row under a virtual X server, each in a fresh home; the first
-# run that does not end cleanly stops the series.
+# The menus under typed keys and clicks: the menu bar docked at the left with its menus
+# chosen by Alt+letter and by the pointer, and context menus under typed keys (the
+# scenario's steps of those names alone), started RUNS times in a row under a virtual X
+# server, each in a fresh home; the first run that does not end cleanly stops the series.
 # Usage: e2e-menus.sh E2E_EXECUTABLE OUTPUT_FOLDER [RUNS]
 set -euo pipefail
 exe=$1
@@ -12,7 +13,7 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "e2e-menus: $tool is not installed (bash scripts/deps.sh)"; exit 1; }
 done
 [ -x "$exe" ] || { echo "e2e-menus: no executable at $exe"; exit 1; }
-export QEL_E2E_ONLY="context menus under typed keys"
+export QEL_E2E_ONLY="the menu bar docked at the left,context menus under typed keys"
 for i in $(seq 1 "$runs"); do
   rm -rf "$out/run"
   mkdir -p "$out/run"

@@ -1,14 +1,23 @@
 // The menu bar docks on every side of the main window, upright at the left and the right,
-// and comes back where it was left at the next start.
+// and comes back where it was left at the next start. Wherever it stands, its menus work as
+// they do at the top: by the pointer and by the keys, with their shortcuts.
+#include <QDockWidget>
+#include <QMdiArea>
 #include <QMenu>
 #include <functional>
 #include <QMenuBar>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <ctime>
 
 #include "AppTestUtil.h"
+#include "app/AppIds.h"
+#include "app/ChildFrame.h"
 #include "app/TabGroups.h"
+#include "app/doc/QELDoc.h"
+#include "doc/AnalysisTestUtil.h"
 #include "platform/wnd/MenuBarDock.h"
 
 using namespace qeltest;
@@ -175,4 +184,358 @@ TEST_F(MenuBarDock, ItFloatsAndComesBackWhereItWasLeftAtTheNextStart)
     EXPECT_FALSE(Dock().IsUpright());
     EXPECT_TRUE(Frame().GetMenuBar()->isVisible());
     EXPECT_TRUE(AltLetterOpensFileMenu()) << "the keys reach a floating bar from the main window";
+}
+
+namespace {
+
+enum class Place { Top, Bottom, Left, Right, Floating };
+
+const char* NameOf(Place place)
+{
+    switch (place) {
+    case Place::Top: return "Top";
+    case Place::Bottom: return "Bottom";
+    case Place::Left: return "Left";
+    case Place::Right: return "Right";
+    case Place::Floating: return "Floating";
+    }
+    return "";
+}
+
+// One piece of the user's input, made once `ready` holds (at once when it is empty).
+struct Step {
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+
+class MenuBarAnywhere : public MenuBarDock, public ::testing::WithParamInterface<Place> {
+protected:
+    void TearDown() override
+    {
+        UseAnalysisDialogs(nullptr);
+        MenuBarDock::TearDown();
+    }
+
+    void PlaceBar(Place place)
+    {
+        switch (place) {
+        case Place::Top: DockAt(Qt::TopToolBarArea); break;
+        case Place::Bottom: DockAt(Qt::BottomToolBarArea); break;
+        case Place::Left: DockAt(Qt::LeftToolBarArea); break;
+        case Place::Right: DockAt(Qt::RightToolBarArea); break;
+        case Place::Floating: {
+            // Dragged by its grip into the window's middle.
+            const QPoint grip(4, 4);
+            QTest::mousePress(&Dock(), Qt::LeftButton, {}, grip);
+            for (int step = 1; step <= 20; ++step)
+                QTest::mouseMove(&Dock(), grip + QPoint(30 * step, 20 * step));
+            QTest::mouseRelease(&Dock(), Qt::LeftButton, {}, grip + QPoint(600, 400));
+            ProcessEvents();
+            ASSERT_TRUE(Dock().isFloating());
+            // Over the window, where the screenshots show it; the window's toolbars close the
+            // gap it left.
+            Dock().move(Frame().mapToGlobal(QPoint(420, 160)));
+            QToolBar* standard = Frame().GetToolBar("Standard");
+            ASSERT_TRUE(standard && QTest::qWaitFor([&] { return standard->y() == 0; }, 5000));
+            break;
+        }
+        }
+        EXPECT_EQ(Dock().IsUpright(), place == Place::Left || place == Place::Right);
+        // The user goes on working in the main window.
+        Frame().activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &Frame(); }, 5000));
+        Work()->setFocus();
+        ProcessEvents();
+    }
+
+    QWidget* Work() { return Frame().centralWidget(); }
+    QList<QAction*> TopMenus() { return Frame().GetMenuBar()->actions(); }
+    QMenu* MenuAt(int i) { return TopMenus().value(i)->menu(); }
+    int IndexOf(const QString& title)
+    {
+        const QList<QAction*> menus = TopMenus();
+        for (int i = 0; i < menus.size(); ++i)
+            if (menus[i]->text() == title)
+                return i;
+        ADD_FAILURE() << "no menu " << title.toStdString();
+        return 0;
+    }
+
+    // A key as the window system hands it on: to the open menu, else to the focus.
+    static void Key(QKeyCombination key)
+    {
+        QWidget* to = QApplication::activePopupWidget();
+        if (!to)
+            to = QApplication::focusWidget();
+        if (!to)
+            to = QApplication::activeWindow();
+        QTest::keyClick(to, key.key(), key.keyboardModifiers());
+    }
+    void AltLetterOf(int i) { Key(QKeySequence::mnemonic(TopMenus()[i]->text())[0]); }
+    // A click on the menu's button of the upright bar, else on its item of the bar.
+    void ClickOn(int i)
+    {
+        if (Dock().IsUpright()) {
+            QTest::mouseClick(Dock().GetMenuButtons()[i], Qt::LeftButton);
+        } else {
+            QMenuBar* bar = Frame().GetMenuBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(TopMenus()[i]).center());
+        }
+    }
+    static void ClickOn(QMenu* menu, const QString& item)
+    {
+        for (QAction* a : menu->actions())
+            if (a->text() == item)
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+    }
+    // No menu is open and the keys go to the window again. Offscreen, a closed menu keeps
+    // the activation, which a window system hands back to the window: handed back here.
+    bool BackInTheWindow()
+    {
+        if (QApplication::activePopupWidget())
+            return false;
+        if (QWidget* active = QApplication::activeWindow(); active && !active->isVisible())
+            Frame().activateWindow();
+        return QApplication::activeWindow() == &Frame();
+    }
+    static std::function<bool()> Shown(QMenu* menu)
+    {
+        return [menu] { return menu->isVisible(); };
+    }
+    static void CloseMenus()
+    {
+        for (int i = 0; i < 10 && QApplication::activePopupWidget(); ++i)
+            QApplication::activePopupWidget()->close();
+    }
+
+    // The items as the open menu draws them: a greyed one in brackets.
+    static std::string Look(const QMenu* menu)
+    {
+        QStringList items;
+        for (QAction* a : menu->actions())
+            if (a->isVisible() && !a->isSeparator())
+                items << (menu->isEnabled() && a->isEnabled() ? a->text() : u'(' + a->text() + u')');
+        return items.join(QStringLiteral(" | ")).toStdString();
+    }
+
+    // Makes the steps in turn, each once it is ready, polled from timers that fire inside the
+    // loop of a menu opened by a button as well (a new timer each time: a timer does not fire
+    // again while its own handler runs). Whatever menu is still open at the end is closed.
+    // Returns what went wrong: the step that never became ready, judged by CPU time (a menu
+    // that never opens, or never closes).
+    std::string Play(const std::vector<Step>& steps)
+    {
+        size_t next = 0;
+        std::string failure;
+        const std::clock_t start = std::clock();
+        QObject polling;
+        std::function<void()> poll = [&] {
+            if (next < steps.size() && double(std::clock() - start) > 20.0 * CLOCKS_PER_SEC) {
+                failure = "step " + std::to_string(next + 1) + " of " + std::to_string(steps.size()) + " never came";
+                next = steps.size();
+            }
+            if (next == steps.size()) {
+                CloseMenus();
+                if (QApplication::activePopupWidget())
+                    QTimer::singleShot(0, &polling, poll);
+                return;
+            }
+            QTimer::singleShot(0, &polling, poll);
+            if (steps[next].ready && !steps[next].ready())
+                return;
+            if (const Step& step = steps[next++]; step.act)
+                step.act();
+        };
+        QTimer::singleShot(0, &polling, poll);
+        while (next < steps.size() || QApplication::activePopupWidget())
+            QTest::qWait(1);
+        ProcessEvents();
+        // Back where the user works, the bar left.
+        Frame().activateWindow();
+        Work()->setFocus();
+        return failure;
+    }
+
+    // What the user sees: the window, the floating bar and the open menu over them.
+    void SaveWithMenu(QMenu* menu, const QString& name)
+    {
+        QPixmap shot = Frame().grab();
+        QPainter p(&shot);
+        const QPoint origin = Frame().mapToGlobal(QPoint(0, 0));
+        if (Dock().isFloating())
+            p.drawPixmap(Dock().mapToGlobal(QPoint(0, 0)) - origin, Dock().grab());
+        p.drawPixmap(menu->mapToGlobal(QPoint(0, 0)) - origin, menu->grab());
+        p.end();
+        shot.save(ScreenshotFile(name));
+    }
+
+    // A table of moving-load results, the active window.
+    CChildFrame* OpenGrid()
+    {
+        UseAnalysisDialogs(&m_Dialogs);
+        CQELDoc* doc = app->GetDocument();
+        doc->m_vBridge.push_back(Span(20.0));
+        doc->m_vLoadModel.push_back(Axle());
+        m_Dialogs.movingLoad = MovingLoadByStep(1.0);
+        EXPECT_TRUE(Frame().ExecuteCommand(32772)); // Analysis > Moving Load
+        CChildFrame* grid = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (CChildFrame* f : Frame().GetChildFrames(doc))
+                    if (f->windowTitle().endsWith(QStringLiteral("Grid")))
+                        grid = f;
+                return grid != nullptr;
+            },
+            20000);
+        if (grid) {
+            Frame().GetMdiArea()->setActiveSubWindow(grid);
+            ProcessEvents();
+            grid->GetView()->setFocus();
+        }
+        return grid;
+    }
+
+    ScriptedAnalysisDialogs m_Dialogs;
+};
+
+}
+
+TEST_P(MenuBarAnywhere, EveryMenuOpensByItsButtonAndItsLetterWithItsItemsAsAtTheTop)
+{
+    const int n = int(TopMenus().size());
+    std::vector<std::string> atTop(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(Play({{{}, [&] { AltLetterOf(i); }}, {Shown(MenuAt(i)), [&] { atTop[i] = Look(MenuAt(i)); }}}), "");
+    ASSERT_TRUE(atTop[0].starts_with("&New |") && atTop[0].ends_with("| E&xit")) << atTop[0];
+
+    PlaceBar(GetParam());
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(TopMenus()[i]->text().toStdString());
+        QMenu* menu = MenuAt(i);
+        std::string byClick, byLetter;
+        EXPECT_EQ(Play({{{}, [&] { ClickOn(i); }},
+                        {Shown(menu),
+                         [&] {
+                             byClick = Look(menu);
+                             if (i == 0)
+                                 SaveWithMenu(menu, QStringLiteral("menu-bar-%1-file.png")
+                                                        .arg(QString::fromLatin1(NameOf(GetParam())).toLower()));
+                         }}}),
+                  "")
+            << "by a click";
+        EXPECT_EQ(byClick, atTop[i]) << "by a click";
+        EXPECT_EQ(Play({{{}, [&] { AltLetterOf(i); }}, {Shown(menu), [&] { byLetter = Look(menu); }}}), "")
+            << "by its Alt+letter";
+        EXPECT_EQ(byLetter, atTop[i]) << "by its Alt+letter";
+    }
+}
+
+TEST_P(MenuBarAnywhere, ACommandChosenFromItsMenuRunsByKeysAndByThePointer)
+{
+    PlaceBar(GetParam());
+    QDockWidget* diagnostics = Frame().GetPane(ID_PANE_OUTPUT);
+    ASSERT_NE(diagnostics, nullptr);
+    const int view = IndexOf(QStringLiteral("&View"));
+    QMenu* menu = MenuAt(view);
+
+    diagnostics->close();
+    ASSERT_FALSE(diagnostics->isVisible());
+    EXPECT_EQ(Play({{{}, [&] { AltLetterOf(view); }}, {Shown(menu), [] { Key(Qt::Key_D); }}}), "");
+    EXPECT_TRUE(diagnostics->isVisible()) << "Alt+V, D: View > Diagnostics";
+
+    diagnostics->close();
+    EXPECT_EQ(
+        Play({{{}, [&] { ClickOn(view); }}, {Shown(menu), [&] { ClickOn(menu, QStringLiteral("&Diagnostics")); }}}),
+        "");
+    EXPECT_TRUE(diagnostics->isVisible()) << "View > Diagnostics by the pointer";
+}
+
+TEST_P(MenuBarAnywhere, EscapeClosesTheOpenMenuAndASecondLeavesTheBar)
+{
+    PlaceBar(GetParam());
+    QMenu* file = MenuAt(0);
+    QMenu* edit = MenuAt(IndexOf(QStringLiteral("&Edit")));
+    QWidget* work = Work();
+    bool bLeft = false;
+    EXPECT_EQ(Play({{{}, [&] { AltLetterOf(0); }},
+                    {Shown(file), [] { Key(Qt::Key_Escape); }},
+                    {[&] { return !file->isVisible() && BackInTheWindow(); }, [] { Key(Qt::Key_Escape); }},
+                    {[&] { return BackInTheWindow(); },
+                     [&] {
+                         bLeft = QApplication::focusWidget() == work && !Frame().GetMenuBar()->activeAction();
+                         // The letters work on.
+                         AltLetterOf(IndexOf(QStringLiteral("&Edit")));
+                     }},
+                    {Shown(edit), {}}}),
+              "");
+    EXPECT_TRUE(bLeft) << "the keys are back where the user typed, the bar shows no menu chosen";
+}
+
+TEST_P(MenuBarAnywhere, AltLettersSwitchBetweenMenus)
+{
+    PlaceBar(GetParam());
+    QMenu* file = MenuAt(0);
+    QMenu* edit = MenuAt(IndexOf(QStringLiteral("&Edit")));
+    QMenu* help = MenuAt(IndexOf(QStringLiteral("&Help")));
+    EXPECT_EQ(Play({{{}, [&] { AltLetterOf(0); }},
+                    {Shown(file), [] { Key(Qt::ALT | Qt::Key_E); }},
+                    {[&] { return edit->isVisible() && !file->isVisible(); }, [] { Key(Qt::ALT | Qt::Key_H); }},
+                    {[&] { return help->isVisible() && !edit->isVisible(); }, [] { Key(Qt::Key_Escape); }},
+                    {[&] { return !help->isVisible(); }, {}}}),
+              "");
+}
+
+TEST_P(MenuBarAnywhere, AShortcutOnlyAMenuHoldsWorksOnAGrid)
+{
+    PlaceBar(GetParam());
+    ASSERT_NE(OpenGrid(), nullptr);
+    Key(Qt::CTRL | Qt::Key_G);
+    ASSERT_EQ(fileRequests.size(), 1u) << "Ctrl+G (File > Save Grid) asks where to save";
+    EXPECT_TRUE(fileRequests[0].bSave);
+    EXPECT_NE(fileRequests[0].sFilter.find(L"*.csv"), std::wstring::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, MenuBarAnywhere,
+                         ::testing::Values(Place::Top, Place::Bottom, Place::Left, Place::Right, Place::Floating),
+                         [](const ::testing::TestParamInfo<Place>& info) { return std::string(NameOf(info.param)); });
+
+// The floating bar takes the main window's keys only while they move in it: a click in the
+// window ends that, as it does at the top, and a letter typed then opens no menu.
+TEST_F(MenuBarAnywhere, AClickInTheWindowEndsTheFloatingBarsKeys)
+{
+    PlaceBar(Place::Floating);
+    QMenu* file = MenuAt(0);
+    bool bOpened = false;
+    EXPECT_EQ(Play({{{}, [&] { AltLetterOf(0); }},
+                    {Shown(file), [] { Key(Qt::Key_Escape); }},
+                    {[&] { return BackInTheWindow(); },
+                     [&] {
+                         EXPECT_NE(Frame().GetMenuBar()->activeAction(), nullptr) << "the bar shows File chosen";
+                         QTest::mouseClick(Work(), Qt::LeftButton);
+                         Key(Qt::Key_F);
+                     }},
+                    {{}, [&] { bOpened = QApplication::activePopupWidget() != nullptr; }}}),
+              "");
+    EXPECT_FALSE(bOpened) << "F typed after the click opened a menu";
+    EXPECT_EQ(Frame().GetMenuBar()->activeAction(), nullptr);
+}
+
+// A click on the button of the open menu closes it, as a click on the bar's item does; the
+// next click opens it again.
+TEST_F(MenuBarAnywhere, ASecondClickOnAnUprightButtonClosesItsMenuAndAThirdOpensIt)
+{
+    PlaceBar(Place::Left);
+    QToolButton* button = Dock().GetMenuButtons().value(0);
+    QMenu* file = MenuAt(0);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 5000));
+    // The window system hands the press to the open menu, which holds the pointer.
+    QWindow* popup = file->windowHandle();
+    const QPoint onButton = popup->mapFromGlobal(button->mapToGlobal(button->rect().center()));
+    QTest::mouseClick(popup, Qt::LeftButton, {}, onButton);
+    ProcessEvents();
+    EXPECT_FALSE(file->isVisible()) << "the second click";
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 5000)) << "the third click";
+    CloseMenus();
 }

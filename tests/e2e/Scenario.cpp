@@ -394,6 +394,7 @@ private:
     void PanesAndManual();
     void AutoHideAndDockingGuides();
     void MenuBarDockedAtTheLeft();
+    void MenusOfTheUprightBar();
     void CustomizeToolbars();
     void MenuItemOverAToolbarButton();
     void ContextMenusUnderTypedKeys();
@@ -1168,7 +1169,8 @@ void Scenario::AutoHideAndDockingGuides()
 }
 
 // The menu bar dragged by its grip, with the real pointer, to the window's left edge: it
-// docks there upright, a button per menu. Dragged back to the top for the later steps.
+// docks there upright, a button per menu, and its menus work there by the keys and by the
+// pointer. Dragged back to the top for the later steps.
 void Scenario::MenuBarDockedAtTheLeft()
 {
     CMainFrame& f = d.Frame();
@@ -1195,9 +1197,141 @@ void Scenario::MenuBarDockedAtTheLeft()
         return;
     Driver::Wait(300);
     d.Shot(QStringLiteral("menu-bar-left"));
+    MenusOfTheUprightBar();
     dragGripTo(QPoint(middle.center().x(), 2));
     d.WaitFor([&] { return f.toolBarArea(bar) == Qt::TopToolBarArea && !bar->IsUpright() && !bar->isFloating(); }, 5000,
               QStringLiteral("dragged to the top edge, it is the menu bar across the top again"));
+}
+
+// The upright bar's menus, through the X server: View by Alt+V (pictured open), Alt+E and
+// Alt+V again switch to Edit and back, D chooses View > Diagnostics; File by Alt+F, closed
+// by Escape, a second Escape leaves the keys in the window; View by a click on its button,
+// Diagnostics by a click on the item, and a second click on the button of the open menu
+// closes it. A button's menu runs a loop of its own, so each piece
+// of input is sent from a timer that runs inside it too, once the one before has shown.
+void Scenario::MenusOfTheUprightBar()
+{
+    CMainFrame& f = d.Frame();
+    CMenuBarDock* bar = f.GetMenuBarDock();
+    const auto menuNamed = [&](const QString& title) {
+        for (QAction* a : f.GetMenuBar()->actions())
+            if (a->text() == title)
+                return a->menu();
+        return static_cast<QMenu*>(nullptr);
+    };
+    QMenu* file = menuNamed(QStringLiteral("&File"));
+    QMenu* edit = menuNamed(QStringLiteral("&Edit"));
+    QMenu* view = menuNamed(QStringLiteral("&View"));
+    QDockWidget* diagnostics = f.GetPane(ID_PANE_OUTPUT);
+    QToolButton* viewButton = nullptr;
+    for (QToolButton* b : bar->GetMenuButtons())
+        if (b->menu() == view)
+            viewButton = b;
+    QAction* item = nullptr;
+    for (QAction* a : view ? view->actions() : QList<QAction*>())
+        if (a->text() == QStringLiteral("&Diagnostics"))
+            item = a;
+    if (!Check(file && edit && view && diagnostics && viewButton && item,
+               QStringLiteral("the upright bar has File, Edit and View, and View > Diagnostics")))
+        return;
+    const auto key = [](const char* keysym) {
+        return [keysym] { return QStringList{QStringLiteral("key"), QString::fromLatin1(keysym)}; };
+    };
+    const auto clickAt = [](QWidget* w, QPoint at) {
+        const QPoint p = w->mapToGlobal(at);
+        return QStringList{QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
+                           QStringLiteral("click"), QStringLiteral("1")};
+    };
+    const auto shown = [](QMenu* m) { return [m] { return m->isVisible(); }; };
+    const auto closedPane = [diagnostics] {
+        diagnostics->close();
+        return QStringList();
+    };
+    bool bKeysBack = false;
+    bool bStaysClosed = false;
+    QElapsedTimer closedAt;
+    struct Piece {
+        QString after; // what has to show before the piece is sent
+        std::function<bool()> ready;
+        std::function<QStringList()> input;
+    };
+    std::deque<Piece> pieces = {
+        {QStringLiteral("start"), [] { return true; }, closedPane},
+        {QStringLiteral("the Diagnostics pane closed"), [&] { return !diagnostics->isVisible(); }, key("alt+v")},
+        {QStringLiteral("Alt+V opening View"), shown(view),
+         [&] {
+             PictureOfScreen(f, QStringLiteral("menu-bar-left-open"));
+             return QStringList{QStringLiteral("key"), QStringLiteral("alt+e")};
+         }},
+        {QStringLiteral("Alt+E switching to Edit"), [&] { return edit->isVisible() && !view->isVisible(); },
+         key("alt+v")},
+        {QStringLiteral("Alt+V switching back to View"), [&] { return view->isVisible() && !edit->isVisible(); },
+         key("d")},
+        {QStringLiteral("D choosing View > Diagnostics"),
+         [&] { return !view->isVisible() && diagnostics->isVisible(); }, closedPane},
+        {QStringLiteral("the Diagnostics pane closed again"),
+         [&] { return !diagnostics->isVisible() && !QApplication::activePopupWidget(); }, key("alt+f")},
+        {QStringLiteral("Alt+F opening File"), shown(file), key("Escape")},
+        {QStringLiteral("Escape closing File"), [&] { return !file->isVisible(); }, key("Escape")},
+        {QStringLiteral("the second Escape"), [] { return true; },
+         [&] {
+             QWidget* focus = QApplication::focusWidget();
+             bKeysBack = !f.GetMenuBar()->activeAction() && (!focus || focus->window() == &f) &&
+                         !QApplication::activePopupWidget();
+             return clickAt(viewButton, viewButton->rect().center());
+         }},
+        {QStringLiteral("a click on View's button opening View"), shown(view),
+         [&] { return clickAt(view, view->actionGeometry(item).center()); }},
+        {QStringLiteral("a click on Diagnostics choosing it"),
+         [&] { return !view->isVisible() && diagnostics->isVisible(); },
+         [&] { return clickAt(viewButton, viewButton->rect().center()); }},
+        {QStringLiteral("View open again"), shown(view),
+         [&] { return clickAt(viewButton, viewButton->rect().center()); }},
+        {QStringLiteral("a second click on View's button closing View"), [&] { return !view->isVisible(); },
+         [&] {
+             closedAt.start();
+             return QStringList();
+         }},
+        {QStringLiteral("a moment"), [&] { return closedAt.elapsed() > 500 * SlowFactor(); },
+         [&] {
+             bStaysClosed = !view->isVisible();
+             return QStringList();
+         }},
+    };
+    Xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(f.winId())});
+    QString waiting;
+    QString failure;
+    QProcess xdo;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (xdo.state() != QProcess::NotRunning || pieces.empty())
+            return;
+        if (xdo.exitStatus() != QProcess::NormalExit || xdo.exitCode() != 0) {
+            failure = QString::fromLocal8Bit(xdo.readAllStandardError());
+            pieces.clear();
+            return;
+        }
+        waiting = pieces.front().after;
+        if (!pieces.front().ready())
+            return;
+        const QStringList args = pieces.front().input();
+        pieces.pop_front();
+        if (!args.isEmpty())
+            xdo.start(QStringLiteral("xdotool"), args);
+    });
+    driver.start(20);
+    const bool bDone = d.WaitFor([&] { return pieces.empty() && xdo.state() == QProcess::NotRunning; }, 60000,
+                                 QStringLiteral("the keys and clicks on the upright bar's menus"));
+    driver.stop();
+    if (!bDone)
+        Log(QStringLiteral("the upright bar's menus: still waiting for ") + waiting);
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    Check(failure.isEmpty(), QStringLiteral("xdotool: ") + failure);
+    Check(bKeysBack, QStringLiteral("after Escape twice no menu is chosen and the keys are the window's"));
+    Check(bStaysClosed, QStringLiteral("a click on the button of the open menu closes it, and it stays closed"));
+    if (!diagnostics->isVisible())
+        diagnostics->show();
 }
 
 // View > Customize...: a toolbar of the user's own with a command on it, pictured with the
