@@ -19,6 +19,8 @@
 #include <boost/serialization/array_optimization.hpp>
 #include <boost/serialization/extended_type_info.hpp>
 
+#include "core/archive/CaseTally.h"
+
 enum class CaseLayout { Current, Legacy };
 
 // The version a class had before results were stored compactly, for each class whose
@@ -29,6 +31,7 @@ template <class Final, class Base>
 class CCaseOArchive : public Base {
 public:
     bool WritesLegacy() const { return m_Layout == CaseLayout::Legacy; }
+    CCaseTally& Tally() { return m_Tally; }
 
     // The library writes a class's version right after the class first meets it here.
     void save_object(const void* x, const boost::archive::detail::basic_oserializer& bos)
@@ -63,6 +66,7 @@ protected:
 private:
     CaseLayout m_Layout;
     const boost::archive::detail::basic_oserializer* m_pClass = nullptr;
+    CCaseTally m_Tally;
 };
 
 class CBinaryOArchive;

@@ -37,6 +37,8 @@
 #include <boost/serialization/array_optimization.hpp>
 #include <boost/serialization/extended_type_info.hpp>
 
+#include "core/archive/CaseTally.h"
+
 // What the checks need of both archive kinds, kept apart from the library's classes.
 class CInputChecks {
 public:
@@ -44,6 +46,7 @@ public:
     void CheckListCount(std::size_t count, std::size_t bytesPerEntry) const;
     // Bytes of input not yet read.
     std::size_t RemainingBytes() const;
+    CCaseTally& Tally() { return m_Tally; }
 
 protected:
     explicit CInputChecks(std::istream& is);
@@ -100,6 +103,7 @@ private:
     Pending m_JustMade; // the object the last pointer load made, until the next item
     // Objects made through pointers, by address, with their class.
     std::map<const void*, const Serializer*> m_PointerObjects;
+    CCaseTally m_Tally;
 };
 
 // The library's pointer load, object load and class registration, each seen first by the

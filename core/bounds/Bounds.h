@@ -34,6 +34,10 @@ inline constexpr RealBound EI{1e-6, 1e12, L"kNm²"};
 // ---- bridge sets
 inline constexpr IntBound BridgesPerSet{1, 10000};
 inline constexpr RealBound BridgeSetStep{0.01, 1000.0, L"m"};
+// Most bridges the bridge sets of one case generate, all sets together: a set is stored as
+// its range and count, and builds its bridges (some 600 bytes each) when it is read, so
+// this, and not the file's size, bounds what opening a case builds.
+inline constexpr std::int64_t MaxCaseSetBridges = 100'000;
 
 // ---- load models
 // A road train or a heavy-load platform to a long freight train.

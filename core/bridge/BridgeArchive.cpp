@@ -1,4 +1,5 @@
 #include "core/archive/ArchiveImpl.h"
+#include "core/bounds/Bounds.h"
 #include "core/bounds/ElementChecks.h"
 #include "core/bridge/Bridge.h"
 #include "core/bridge/BridgeSet.h"
@@ -22,12 +23,32 @@ void CBridge::serialize(Archive& ar, const unsigned int)
     }
 }
 
+namespace {
+
+// A set's bridges are counted with those of the sets before it before any is generated:
+// the reader refuses a case whose sets together pass the bound, and the writer a case the
+// reader would refuse.
+template <class Archive>
+void TallyBridges(Archive& ar, const CBridgeSet& set)
+{
+    const std::int64_t total = TallySetBridges(ar, set.m_nBridge);
+    if (total > Bounds::MaxCaseSetBridges)
+        ThrowIfRefused(set, L"its " + BoundNumber(set.m_nBridge) + L" bridges make " +
+                                BoundNumber(static_cast<double>(total)) +
+                                L" with the bridge sets before it; the bridge sets of a case make at most " +
+                                BoundNumber(static_cast<double>(Bounds::MaxCaseSetBridges)) + L" bridges together");
+}
+
+}
+
 template <class Archive>
 void CBridgeSet::serialize(Archive& ar, const unsigned int)
 {
     using boost::serialization::make_nvp;
-    if constexpr (!Archive::is_loading::value)
+    if constexpr (!Archive::is_loading::value) {
         ThrowIfRefused(*this, CheckBridgeSetValues(*this));
+        TallyBridges(ar, *this);
+    }
     ar& make_nvp("CElement", boost::serialization::base_object<CElement>(*this));
     ar& make_nvp("m_StartL", m_StartL);
     ar& make_nvp("m_EndL", m_EndL);
@@ -37,6 +58,7 @@ void CBridgeSet::serialize(Archive& ar, const unsigned int)
     if constexpr (Archive::is_loading::value) {
         m_Config = static_cast<BridgeConfig>(config);
         ThrowIfRefused(*this, CheckBridgeSetValues(*this));
+        TallyBridges(ar, *this);
         m_bByStep = false;
         GenerateBridges();
     }

@@ -6,6 +6,8 @@
 
 #include "core/archive/ArchiveImpl.h"
 #include "core/archive/NumberList.h"
+#include "core/beam/Beam.h"
+#include "core/bounds/Bounds.h"
 #include "core/bounds/ElementChecks.h"
 #include "core/bridge/Bridge.h"
 #include "core/envelopes/Envelope.h"
@@ -414,6 +416,13 @@ void SerializeCompact(Archive& ar, CEnvelopeResults& r)
     ar& make_nvp("m_EnvSFD", sfd);
     std::uint32_t nReactions = static_cast<std::uint32_t>(r.m_vEnvReaction.size());
     ar& make_nvp("m_nReactions", nReactions);
+    // A run makes one history per support of the bridge. One that shares the results' load
+    // positions takes a few bytes of the file and builds two entries per position: no more
+    // are taken than a run could have made.
+    const CBeam* pBeam = r.m_pBridge ? r.m_pBridge->GetBeam().get() : nullptr;
+    const std::int64_t nSupports = pBeam ? pBeam->m_nRestraints : Bounds::SpansPerBridge.hi + 1;
+    if (nReactions > nSupports)
+        ThrowArchiveError("inconsistent envelope results");
     if (bLoading) {
         // Each history takes at least a few bytes.
         CheckArchivedListCount(ar, nReactions, 4);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -7,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "ArchiveTestUtil.h"
 #include "core/beam/BeamAnalysis.h"
 #include "core/beam/LoadUDL.h"
@@ -14,6 +17,7 @@
 #include "core/bridge/BridgeSet.h"
 #include "core/bridge/Linspace.h"
 #include "core/bounds/ElementChecks.h"
+#include "platform/base/CLocale.h"
 #include "TestOptions.h"
 
 namespace {
@@ -363,6 +367,83 @@ std::string Replace(std::string s, const std::string& from, const std::string& t
     if (at != std::string::npos)
         s.replace(at, from.size(), to);
     return s;
+}
+
+// This thread's processor time.
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A bridge set is stored as its range and count and builds its bridges when it is read:
+// 350 sets of 10,000 three-span bridges are a file of a few hundred kilobytes that would
+// build 3,500,000 bridges, over 2 GB. The bridges of all sets are counted as they are
+// read, and the set that passes 100,000 is refused before it builds any, however many sets
+// follow; the writer refuses the same case.
+TEST(BridgeArchiveXml, TheBridgesOfAllSetsOfACaseTogetherAreBounded)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(NDEBUG)
+    constexpr double kMostCpuSeconds = 60.0;
+#else
+    constexpr double kMostCpuSeconds = 10.0; // about 0.5 s on an idle machine
+#endif
+    const struct {
+        int nSets;
+        const wchar_t* refusal;
+    } rows[] = {
+        {10, nullptr}, // exactly the bound
+        {11, L"Bridge set 11 \"S\": its 10,000 bridges make 110,000 with the bridge sets before it; the "
+             L"bridge sets of a case make at most 100,000 bridges together"},
+        {350, L"Bridge set 11 \"S\": its 10,000 bridges make 110,000 with the bridge sets before it; the "
+              L"bridge sets of a case make at most 100,000 bridges together"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.nSets);
+        // Sets of two bridges, written and then given 10,000 each in the file.
+        std::vector<std::shared_ptr<CBridgeSet>> small;
+        for (int i = 1; i <= r.nSets; ++i)
+            small.push_back(std::make_shared<CBridgeSet>(i, L"S", 2, BC_THREESPAN, 10.0, 10.5));
+        std::string xml = qeltest::SaveTo(Kind::Xml, "item", small);
+        small.clear();
+        for (size_t at = xml.find("<m_nBridge>2<"); at != std::string::npos; at = xml.find("<m_nBridge>2<", at))
+            xml.replace(at, 13, "<m_nBridge>10000<");
+
+        std::vector<std::shared_ptr<CBridgeSet>> sets;
+        qeltest::ResetPeakBytes();
+        const long long before = qeltest::LiveBytes();
+        const double t0 = ThreadCpuSeconds();
+        std::wstring refusal;
+        try {
+            qeltest::LoadFrom(Kind::Xml, xml, "item", sets);
+        } catch (const CElementValueError& e) {
+            refusal = Utf8ToWide(e.what());
+        }
+        const double cpu = ThreadCpuSeconds() - t0;
+        // 100,000 bridges of about 600 bytes each (the bridge, its description, spans and
+        // beam) are some 60 MB; the 350 sets unbounded would need over 2 GB.
+        EXPECT_LT(static_cast<double>(qeltest::PeakBytes() - before), 160e6);
+        EXPECT_LT(cpu, kMostCpuSeconds);
+        if (!r.refusal) {
+            EXPECT_EQ(refusal, L"");
+            ASSERT_EQ(sets.size(), 10u);
+            EXPECT_EQ(sets[9]->m_vBridges.size(), 10000u);
+            EXPECT_DOUBLE_EQ(sets[9]->GetBridge(9999)->m_SpanLength, 10.5);
+            continue;
+        }
+        EXPECT_EQ(refusal, r.refusal);
+    }
+
+    // The writer refuses eleven full sets, as the reader would.
+    std::vector<std::shared_ptr<CBridgeSet>> full;
+    for (int i = 1; i <= 11; ++i)
+        full.push_back(std::make_shared<CBridgeSet>(i, L"S", 10000, BC_ONESPAN, 10.0, 60.0));
+    for (Kind kind : {Kind::Binary, Kind::Xml})
+        ExpectError([&] { qeltest::SaveTo(kind, "item", full); },
+                    "Bridge set 11 \"S\": its 10,000 bridges make 110,000 with the bridge sets before it; the "
+                    "bridge sets of a case make at most 100,000 bridges together",
+                    qeltest::KindName(kind));
 }
 
 TEST(BridgeArchiveXml, ItemsInOrderAndBadStoredValues)

@@ -324,6 +324,31 @@ TEST_F(CaseLayoutTest, CraftedListsOfACompactXmlCaseAreRefused)
     }
 }
 
+// A reaction history that shares the results' load positions takes a few hundred bytes of
+// XML and builds two entries per position: a file may hold one per support of the results'
+// bridge (three for this two-span bridge), as a run makes them, and no more.
+TEST_F(CaseLayoutTest, MoreReactionHistoriesThanTheBridgeHasSupportsAreRefused)
+{
+    const std::string good = MakeCaseFileData(TinyCollectionCase(), false);
+    // The last results (the proposed vehicle's), which nothing combines with others.
+    const size_t count = good.rfind("<m_nReactions>3</m_nReactions>");
+    ASSERT_NE(count, std::string::npos);
+    // The second history has no class attributes: a copy of it reads as a history.
+    const size_t second = good.find("<m_EnvReaction>", good.find("<m_EnvReaction", count) + 1);
+    const std::string end = "</m_EnvReaction>";
+    const size_t after = good.find(end, second) + end.size();
+    ASSERT_NE(second, std::string::npos);
+    const std::string history = good.substr(second, after - second);
+    for (int extra : {0, 1, 1000}) {
+        SCOPED_TRACE(extra);
+        std::string bad = good;
+        for (int i = 0; i < extra; ++i)
+            bad.insert(after, history);
+        bad.replace(count, 30, "<m_nReactions>" + std::to_string(3 + extra) + "</m_nReactions>");
+        EXPECT_EQ(ReadError(bad), extra == 0 ? "" : "inconsistent envelope results");
+    }
+}
+
 }
 
 namespace {

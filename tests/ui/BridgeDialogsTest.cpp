@@ -267,6 +267,21 @@ TEST(BridgeSetDlg, ByNumberUsesTheNumberAndIgnoresTheStepField)
     ASSERT_EQ(s->m_nBridge, 5);
     // 20 to 40 m over five bridges: 5 m apart.
     EXPECT_DOUBLE_EQ(s->GetBridge(1)->m_SpanLength, 25.0);
+
+    // The finest step a set by number may have: 10 to 10.5 m over 51 bridges, 0.01 m apart
+    // (0.5 / 0.01 is a whole number of steps only up to rounding).
+    CBridgeSetDlg finest;
+    finest.SetBridgeSet(std::make_shared<CBridgeSet>(4, L"Fine", 3, BC_ONESPAN, 10.0, 20.0));
+    finest.Open();
+    Type(Ctrl<QLineEdit>(finest, IDC_START_LENGTH), QStringLiteral("10"));
+    Type(Ctrl<QLineEdit>(finest, IDC_END_LENGTH), QStringLiteral("10.5"));
+    Type(Ctrl<QLineEdit>(finest, IDC_RANGE_NUMBER), QStringLiteral("51"));
+    PressOk(finest);
+    ASSERT_EQ(finest.GetResult(), IDOK);
+    const auto fine = finest.GetBridgeSet();
+    ASSERT_EQ(fine->m_nBridge, 51);
+    EXPECT_NEAR(fine->GetBridge(1)->m_SpanLength, 10.01, 1e-12);
+    EXPECT_DOUBLE_EQ(fine->GetBridge(50)->m_SpanLength, 10.5);
 }
 
 TEST(BridgeSetDlg, RefusesGeometryThatBuildsNoSet)
@@ -296,6 +311,17 @@ TEST(BridgeSetDlg, RefusesGeometryThatBuildsNoSet)
         {"zero span", false, "0", "10", "5", "3", IDC_START_LENGTH,
          L"The start span length is 0 m; it must be from 0.1 m to 1,000 m."},
         {"number not read", false, "10", "30", "5", "2.5", IDC_RANGE_NUMBER, L"Please enter an integer."},
+        // By number, the bridges are as far apart as a set by step's may be, 0.01 m at least:
+        // over 10 to 10.5 m that is 0.5 / 0.01 + 1 = 51 bridges.
+        {"bridges 0.00005 m apart", false, "10", "10.5", "5", "10000", IDC_RANGE_NUMBER,
+         L"The bridges would be 5e-05 m apart; the step must be from 0.01 m to 1,000 m, so from 10 m to 10.5 m "
+         L"there are at most 51 bridges."},
+        {"one bridge past the finest step", false, "10", "10.5", "5", "52", IDC_RANGE_NUMBER,
+         L"The bridges would be 0.0098 m apart; the step must be from 0.01 m to 1,000 m, so from 10 m to 10.5 m "
+         L"there are at most 51 bridges."},
+        {"no range", false, "10", "10", "5", "2", IDC_END_LENGTH,
+         L"The bridges would be 0 m apart; the step must be from 0.01 m to 1,000 m, so the end span length must "
+         L"be at least the start span length plus 0.01 m."},
     };
     for (const auto& c : cases) {
         BoxRecorder boxes;

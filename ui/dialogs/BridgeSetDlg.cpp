@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/SteppingGroup.h"
 #include "ui/dialogs/ControlIds.h"
+#include "platform/base/CLocale.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -10,11 +11,23 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <stdexcept>
 
 namespace {
 const CSteppingGroup::Ids kNumberIds = {IDC_BY_STEP,   IDC_BY_NUMBER,   IDC_RANGE_STEP, IDC_RANGE_NUMBER,
                                         IDC_STEP_UNIT, IDC_NUMBER_UNIT, "By step:",     "By number:"};
+
+// Most bridges a set by number may have from start to end, their step no finer than a set
+// by step's; the allowance keeps a range that is a whole number of the finest steps, such
+// as 10 to 10.5 m for 51 bridges, from losing its last bridge to rounding.
+std::int64_t MostBridgesByNumber(double start, double end)
+{
+    const double steps = std::floor((end - start) / Bounds::BridgeSetStep.lo * (1.0 + 1e-9));
+    return steps < static_cast<double>(Bounds::BridgesPerSet.hi) ? static_cast<std::int64_t>(steps) + 1
+                                                                 : Bounds::BridgesPerSet.hi;
+}
 }
 
 CBridgeSetDlg::CBridgeSetDlg(QWidget* pParent)
@@ -111,6 +124,20 @@ bool CBridgeSetDlg::CheckGeometry()
     }
     if (!m_bUseStep && !(m_dEndL >= m_dStartL)) {
         dx.Fail(m_editEndL, L"The end span length must not be below the start span length.");
+        return false;
+    }
+    if (!m_bUseStep && m_nNumBridges > MostBridgesByNumber(m_dStartL, m_dEndL)) {
+        const double step = (m_dEndL - m_dStartL) / (m_nNumBridges - 1);
+        const std::wstring apart = L"The bridges would be " + FormatDoubleCW("%.2g", step) +
+                                   L" m apart; the step must be from " + BoundText(Bounds::BridgeSetStep) + L", so ";
+        const std::int64_t most = MostBridgesByNumber(m_dStartL, m_dEndL);
+        if (most < 2)
+            dx.Fail(m_editEndL, apart + L"the end span length must be at least the start span length plus " +
+                                    BoundNumber(Bounds::BridgeSetStep.lo) + L" m.");
+        else
+            dx.Fail(m_pNumberGroup->NumberEdit(), apart + L"from " + BoundNumber(m_dStartL) + L" m to " +
+                                                      BoundNumber(m_dEndL) + L" m there are at most " +
+                                                      BoundNumber(static_cast<double>(most)) + L" bridges.");
         return false;
     }
     return true;
