@@ -1093,10 +1093,15 @@ int main(int argc, char** argv)
     auto* figures = static_cast<ChildFigures*>(shared);
 
     // Keeps the mutant and what its child printed, and shows the start of that.
+    // A pending fault is shown and kept for its first few mutants only: a known fault
+    // can be met hundreds of times in a long run.
+    constexpr long long kPendingShown = 3;
     auto keepFailure = [&](const Running& r, int code, const std::string& what) {
-        fs::create_directories(o.out);
         const FaultName* f = FindFault(code);
         const bool bPending = f && o.pending.count(f->name);
+        if (bPending && counts[code] > kPendingShown)
+            return;
+        fs::create_directories(o.out);
         const std::string ext = r.mutant.seed->kind == FileKind::Settings ? ".xml" : ".qel";
         const fs::path kept = o.out / ("mutant-" + std::to_string(r.index) + ext);
         WriteFile(kept, r.mutant.data);
@@ -1111,8 +1116,10 @@ int main(int argc, char** argv)
                      static_cast<unsigned long long>(o.seed));
         std::ifstream log(r.dir / "log");
         std::string line;
-        for (int n = 0; n < 40 && std::getline(log, line); ++n)
+        for (int n = 0; n < (bPending ? 6 : 40) && std::getline(log, line); ++n)
             std::fprintf(stdout, "    %s\n", line.substr(0, 600).c_str());
+        if (bPending && counts[code] == kPendingShown)
+            std::fprintf(stdout, "    (the next mutants with this pending fault are counted only)\n");
     };
     // What a sanitizer prints when the memory limit stops an allocation.
     auto sanitizerOutOfMemory = [](const fs::path& log) {
