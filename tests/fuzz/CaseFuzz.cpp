@@ -1274,6 +1274,7 @@ int main(int argc, char** argv)
     std::printf("memory: peak of a child %ld MB (mutant %lld); an open added at most %ld MB (limit %ld MB) and "
                 "ended at most at %ld MB; a child may grow by %lld MB of address space\n",
                 maxRssKb / 1024, mostRssIndex, mostOpenGrowthKb / 1024, kOpenMemoryMb, mostOpenRssKb / 1024, o.maxMb);
+    std::printf("the runner's own CPU time (seeds, damage, checks of the ends): %.1f s\n", OwnCpuMs() / 1000);
     std::printf("%lld passed, %lld failed, %lld pending\n", o.count - failed - pending, failed, pending);
     return failed == 0 ? 0 : 1;
 }

@@ -253,7 +253,8 @@ void LimitNumber(std::string& s, Rng& rng, std::string& ops)
     std::map<std::string_view, std::vector<Number>> fields;
     for (size_t p = s.find('>'); p != std::string::npos; p = s.find('>', p + 1)) {
         const size_t end = s.find('<', p + 1);
-        if (end == std::string::npos || end == p + 1 || end - p > 40)
+        if (end == std::string::npos || end == p + 1 || end - p > 40 ||
+            !(std::isdigit(static_cast<unsigned char>(s[p + 1])) || s[p + 1] == '-'))
             continue;
         const size_t open = s.rfind('<', p);
         const auto field = kFields.find(std::string_view(s.data() + open + 1, p - open - 1));
@@ -623,13 +624,12 @@ void ManyElements(std::string& s, Rng& rng, std::string& ops)
         s.insert(b + 1, block);
         return;
     }
-    // Bridge sets more often than the rest: the most each copy builds.
-    std::vector<size_t> sets;
-    for (size_t p : lists)
-        if (s.rfind("<m_vBridgeSet", p) != std::string::npos && s.rfind("<m_vBridgeSet", p) > s.rfind("</", p))
-            sets.push_back(p);
-    const size_t countAt =
-        (!sets.empty() && Pick(rng, 2) == 0) ? sets[Pick(rng, sets.size())] : lists[Pick(rng, lists.size())];
+    // Bridge sets more often than the rest: the most each copy builds. The case's list of
+    // sets is the first list after its tag.
+    const size_t setsAt = s.find("<m_vBridgeSet");
+    const auto firstSets = std::lower_bound(lists.begin(), lists.end(), setsAt);
+    const bool bSets = setsAt != std::string::npos && firstSets != lists.end() && *firstSets < s.find("</m_vBridgeSet");
+    const size_t countAt = (bSets && Pick(rng, 2) == 0) ? *firstSets : lists[Pick(rng, lists.size())];
     const size_t countEnd = s.find("</count>", countAt);
     const long long count = std::atoll(s.c_str() + countAt + 7);
     // Its first item (the one whose class details the rest refer to).
