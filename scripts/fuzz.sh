@@ -5,6 +5,7 @@
 #   QEL_FUZZ_ASAN=1 scripts/fuzz.sh [COUNT ...]    under the sanitizers, 5,000 mutants, and
 #                                                  every hostile-value run
 # JOBS defaults to every core, SEED to the day's (printed, so that a run repeats).
+# QEL_FUZZ_PENDING=FAULT,... counts those faults without failing the run.
 # Files that crash, hang, blow up, are taken in out of range or save what cannot be opened
 # again are kept in the build folder's casefuzz-failures with what their child printed;
 # `qel_casefuzz --only I --seed SEED` opens mutant I in one process.
@@ -28,7 +29,10 @@ targets=(qel_casefuzz)
 [[ "${QEL_FUZZ_ASAN:-0}" == 1 ]] && targets+=(qel_app_tests)
 cmake --build "$dir" --target "${targets[@]}" -j "$jobs"
 rc=0
-"$dir/tests/qel_casefuzz" --count "$count" --jobs "$jobs" --seed "$seed" --out "$dir/casefuzz-failures" || rc=$?
+pending=()
+[[ -n "${QEL_FUZZ_PENDING:-}" ]] && pending=(--pending "$QEL_FUZZ_PENDING")
+"$dir/tests/qel_casefuzz" --count "$count" --jobs "$jobs" --seed "$seed" --out "$dir/casefuzz-failures" \
+  "${pending[@]}" || rc=$?
 if [[ "${QEL_FUZZ_ASAN:-0}" == 1 ]]; then
   # The hostile-value runs that the test command leaves to the release build (minutes
   # each under the sanitizers).

@@ -1,18 +1,26 @@
 // Damaged case and settings files, as a user's disk or mail might hand them over. A few
 // seed cases are made through the document's own commands and saved in both kinds; each
-// mutant of them is opened through the open command in a process of its own, which must
-// accept or refuse it: never crash, hang or grow past the memory limit. What it accepts
-// must hold only values in their ranges, and a case it accepts must save so that the
-// saved file opens again and saves to the same bytes (a save may refuse, naming why):
-// a save that reports success and cannot be opened again is a case lost.
+// mutant of them (tests/fuzz/Damage.h) is opened through the open command in a process of
+// its own, which must accept or refuse it: never crash, hang or grow past the memory
+// limit, and never refuse without a message. What it accepts must hold only values in
+// the ranges the README gives (tests/fuzz/DocumentedValues.h); a case it accepts must save
+// in both kinds, each saved file must open again and save to the same bytes, both must
+// hold the values that were opened, and the XML save must be XML that any reader can
+// read. A settings file that is refused is set aside as the program does at start, and no
+// earlier unreadable file set aside may be lost. Some mutants lie where no file is (a
+// folder, a FIFO, a device, a broken link, an odd name), and some cases are saved over
+// such a target, which must be refused and left as it was.
 //
 //   qel_casefuzz [--count N] [--seed S|daily] [--jobs J] [--timeout CPU-SECONDS]
-//                [--max-mb MB] [--out DIR] [--only I]
+//                [--max-mb MB] [--out DIR] [--only I] [--open FILE] [--pending FAULT,...] [--verbose]
 //
 // Mutant i is the same for the same seed on every machine; "daily" takes the number of
 // the day (UTC), printed so that a failure repeats. --only I opens that one in this
-// process (for a debugger). Files that fail are written to DIR (default
-// casefuzz-failures) under their number, with what the child printed.
+// process (for a debugger); --open FILE opens a file kept from a run (a settings file
+// when its name ends in .xml). Files that fail are written to DIR (default
+// casefuzz-failures) under their number, with what the child printed. Faults named in
+// --pending (the names the summary uses) are counted and shown but do not fail the run:
+// for a fault known and being mended.
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -28,7 +36,7 @@
 #include <map>
 #include <memory>
 #include <new>
-#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,23 +44,28 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <QByteArray>
+#include <QXmlStreamReader>
 
 #include "app/doc/CaseFile.h"
 #include "app/doc/DocDialogs.h"
 #include "app/doc/DocHost.h"
 #include "app/doc/QELDoc.h"
 #include "core/analysis/AnalysisOptions.h"
-#include "core/bounds/ElementChecks.h"
 #include "core/bridge/Bridge.h"
 #include "core/bridge/BridgeSet.h"
 #include "core/loads/LoadModel.h"
 #include "core/loads/LoadModelEnsemble.h"
 #include "core/reference/ReferenceCollection.h"
-#include "core/settings/SettingEntries.h"
 #include "core/settings/Settings.h"
 #include "platform/base/CLocale.h"
+#include "tests/fuzz/Damage.h"
+#include "tests/fuzz/DocumentedValues.h"
 
 namespace {
 
@@ -60,8 +73,12 @@ namespace fs = std::filesystem;
 
 // ---------------------------------------------------------------- seeds
 
-// Dialogs that answer OK with what the seed wants in them.
+// Dialogs that answer OK with what the seed wants in them; bRich asks for a custom
+// five-span bridge, a set made by its step, a load model with a full-length lane load,
+// reversed travel and factors of its own, and a collection that steps by length.
 struct SeedDialogs : CDocDialogs {
+    bool bRich = false;
+
     struct Config : CConfigDlgInterface {
         int DoModal() override
         {
@@ -71,21 +88,39 @@ struct SeedDialogs : CDocDialogs {
         }
     };
     struct Bridge : CBridgeDlgInterface {
+        explicit Bridge(bool rich) : bRich(rich) {}
         void SetBridge(std::shared_ptr<CBridge> p) override { m_p = std::move(p); }
-        int DoModal() override { return DLG_IDOK; }
+        int DoModal() override
+        {
+            if (bRich) {
+                m_p->m_Config = BC_CUSTOM;
+                m_p->m_SpanLength = 0.0;
+                m_p->m_vSpans = {12.0, 18.5, 25.0, 18.5, 12.0};
+                m_p->m_Description = L"Five spans, 86 m";
+                m_p->SetupBeam();
+            }
+            return DLG_IDOK;
+        }
         std::shared_ptr<CBridge> GetBridge() const override { return m_p; }
+        bool bRich;
         std::shared_ptr<CBridge> m_p;
     };
     struct BridgeSet : CBridgeSetDlgInterface {
+        explicit BridgeSet(bool rich) : bRich(rich) {}
         void SetBridgeSet(std::shared_ptr<CBridgeSet> p) override { m_p = std::move(p); }
         int DoModal() override { return DLG_IDOK; }
         std::shared_ptr<CBridgeSet> GetBridgeSet() const override
         {
-            return std::make_shared<CBridgeSet>(m_p->m_ID, m_p->m_Description, BC_TWOSPAN, 10.0, 30.0, 10.0);
+            // 8, 12, 16 and 20 m by its step of 4 m.
+            return bRich
+                       ? std::make_shared<CBridgeSet>(m_p->m_ID, L"8-20 m 3-span by 4 m", BC_THREESPAN, 8.0, 20.0, 4.0)
+                       : std::make_shared<CBridgeSet>(m_p->m_ID, m_p->m_Description, BC_TWOSPAN, 10.0, 30.0, 10.0);
         }
+        bool bRich;
         std::shared_ptr<CBridgeSet> m_p;
     };
     struct LoadModel : CPropSheetLMInterface {
+        explicit LoadModel(bool rich) : bRich(rich) {}
         void SetLoadModel(std::shared_ptr<CLoadModel> p) override { m_p = std::move(p); }
         int DoModal() override
         {
@@ -94,8 +129,29 @@ struct SeedDialogs : CDocDialogs {
             m_p->AddPointLoad(120.0, 3.6, 0.0);
             m_p->AddPointLoad(120.0, 1.2, 0.0);
             m_p->AddPartialUDL(9.0, 2.0, 10.0);
+            if (bRich) {
+                m_p->m_Description = L"Reversed, lane-loaded, factored";
+                m_p->AddUDL(12.5);
+                m_p->SetPointLoad(1, 1.25, 120.0, 3.6, 2.4);
+                m_p->m_Direction = TD_REVERSE;
+                m_p->m_gDLA.value = 1.3;
+                m_p->m_gLiveLoad.value = 1.8;
+                m_p->m_gUnits.value = kKNPerTonne;
+                m_p->m_gArbitrary.value = 0.9;
+                m_p->SetGammaUDL(0.8);
+                m_p->SetGammaPUDL(1.1);
+                m_p->m_GammaPL = 1.2;
+                m_p->m_WidthFactor = 1;
+                m_p->m_bUseMinL = true;
+                m_p->m_minL = 5.0;
+                m_p->m_bUseMaxL = true;
+                m_p->m_maxL = 400.0;
+                m_p->m_bAppliesR = false;
+                m_p->Update();
+            }
             return DLG_IDOK;
         }
+        bool bRich;
         std::shared_ptr<CLoadModel> m_p;
     };
     struct Ensemble : CLoadModelEnsembleDlgInterface {
@@ -107,31 +163,47 @@ struct SeedDialogs : CDocDialogs {
         }
     };
     struct RefCollection : CRefCollectionDlgInterface {
+        explicit RefCollection(bool rich) : bRich(rich) {}
         void SetData(std::shared_ptr<CReferenceCollection> p) override { m_p = std::move(p); }
         int DoModal() override
         {
             if (!m_vBridgeSets.empty())
-                m_p->m_vBS.push_back(m_vBridgeSets.front());
+                m_p->m_vBS.push_back(bRich ? m_vBridgeSets.back() : m_vBridgeSets.front());
             if (!m_vLMEs.empty())
-                m_p->m_vLME.push_back(m_vLMEs.front());
+                m_p->m_vLME.push_back(bRich ? m_vLMEs.back() : m_vLMEs.front());
+            if (bRich)
+                m_p->SetStepping({true, 0.25, 0});
             return DLG_IDOK;
         }
+        bool bRich;
         std::shared_ptr<CReferenceCollection> m_p;
     };
 
     std::unique_ptr<CConfigDlgInterface> MakeConfigDlg() override { return std::make_unique<Config>(); }
-    std::unique_ptr<CBridgeDlgInterface> MakeBridgeDlg() override { return std::make_unique<Bridge>(); }
-    std::unique_ptr<CBridgeSetDlgInterface> MakeBridgeSetDlg() override { return std::make_unique<BridgeSet>(); }
-    std::unique_ptr<CPropSheetLMInterface> MakePropSheetLM() override { return std::make_unique<LoadModel>(); }
+    std::unique_ptr<CBridgeDlgInterface> MakeBridgeDlg() override { return std::make_unique<Bridge>(bRich); }
+    std::unique_ptr<CBridgeSetDlgInterface> MakeBridgeSetDlg() override { return std::make_unique<BridgeSet>(bRich); }
+    std::unique_ptr<CPropSheetLMInterface> MakePropSheetLM() override { return std::make_unique<LoadModel>(bRich); }
     std::unique_ptr<CLoadModelEnsembleDlgInterface> MakeLoadModelEnsembleDlg() override
     {
         return std::make_unique<Ensemble>();
     }
     std::unique_ptr<CRefCollectionDlgInterface> MakeRefCollectionDlg() override
     {
-        return std::make_unique<RefCollection>();
+        return std::make_unique<RefCollection>(bRich);
     }
 };
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream is(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(is)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& data)
+{
+    std::ofstream os(path, std::ios::binary | std::ios::trunc);
+    os.write(data.data(), static_cast<std::streamsize>(data.size()));
+}
 
 std::string SaveSeed(CQELDoc& doc, const fs::path& dir, const std::string& name, bool bBinary)
 {
@@ -141,15 +213,13 @@ std::string SaveSeed(CQELDoc& doc, const fs::path& dir, const std::string& name,
         std::fprintf(stderr, "cannot save seed %s: %s\n", name.c_str(), WideToUtf8(doc.GetFileError()).c_str());
         std::exit(2);
     }
-    std::ifstream is(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(is)), std::istreambuf_iterator<char>());
+    return ReadAll(path);
 }
 
 struct Seed {
     std::string name;
     std::string data;
-    bool bBinary = false;
-    bool bSettings = false;
+    FileKind kind = FileKind::XmlCase;
 };
 
 std::vector<Seed> MakeSeeds(const fs::path& dir)
@@ -159,7 +229,8 @@ std::vector<Seed> MakeSeeds(const fs::path& dir)
     std::vector<Seed> seeds;
     auto keep = [&](CQELDoc& doc, const std::string& name) {
         for (bool bBinary : {true, false})
-            seeds.push_back({name, SaveSeed(doc, dir, name, bBinary), bBinary, false});
+            seeds.push_back(
+                {name, SaveSeed(doc, dir, name, bBinary), bBinary ? FileKind::BinaryCase : FileKind::XmlCase});
     };
 
     CQELDoc empty;
@@ -187,28 +258,29 @@ std::vector<Seed> MakeSeeds(const fs::path& dir)
     shared.OnCaseData();
     keep(shared, "shared");
 
+    // On this thread: a mutant's process is forked from this one, and helper threads'
+    // buffers would look leaked there.
+    AnalysisOptions oneThread = AnalysisOptionsFromSettings(*g_pSettings);
+    oneThread.nThreads = 1;
+    // A collection calculated and compared with the proposed load model.
+    auto calculate = [&](CReferenceCollection& coll, const std::shared_ptr<CLoadModel>& proposed,
+                         const std::string& name) {
+        std::atomic<bool> keepRunning{true};
+        if (!coll.Calculate(CStopFlagFeedback(keepRunning), oneThread)) {
+            std::fprintf(stderr, "cannot calculate the %s seed collection\n", name.c_str());
+            std::exit(2);
+        }
+        coll.SetProposedLoadModel(proposed);
+        coll.CompareProposed(CStopFlagFeedback(keepRunning), 1.0, oneThread);
+    };
+
     // The same with a standard vehicle family and a calculated collection: envelopes,
     // critical values and the load models they came from.
     shared.AddLoadModelEnsemble(shared.m_LMEFactory.GetA36());
     shared.OnAddRefCollection();
     shared.m_vRefCollection.back()->m_vLME = {shared.m_vLoadModelEnsemble.back()};
-    // On this thread: a mutant's process is forked from this one, and helper threads'
-    // buffers would look leaked there.
-    AnalysisOptions oneThread = AnalysisOptionsFromSettings(*g_pSettings);
-    oneThread.nThreads = 1;
-    // The last collection calculated and compared with the proposed load model, then kept.
-    auto calculateAndKeep = [&](const std::shared_ptr<CLoadModel>& proposed, const std::string& name) {
-        const auto& coll = shared.m_vRefCollection.back();
-        std::atomic<bool> keepRunning{true};
-        if (!coll->Calculate(CStopFlagFeedback(keepRunning), oneThread)) {
-            std::fprintf(stderr, "cannot calculate the %s seed collection\n", name.c_str());
-            std::exit(2);
-        }
-        coll->SetProposedLoadModel(proposed);
-        coll->CompareProposed(CStopFlagFeedback(keepRunning), 1.0, oneThread);
-        keep(shared, name);
-    };
-    calculateAndKeep(shared.m_vLoadModel.front(), "calculated");
+    calculate(*shared.m_vRefCollection.back(), shared.m_vLoadModel.front(), "calculated");
+    keep(shared, "calculated");
 
     // The results of an overstressed collection over two families, whose reference
     // results a file does not hold (made again on reading) and whose proposed results it
@@ -219,14 +291,31 @@ std::vector<Seed> MakeSeeds(const fs::path& dir)
     over->m_vLME = {shared.m_vLoadModelEnsemble[shared.m_vLoadModelEnsemble.size() - 2],
                     shared.m_vLoadModelEnsemble.back()};
     over->m_bUseOverstress = true;
-    calculateAndKeep(shared.m_vLoadModel.back(), "overstressed");
+    calculate(*over, shared.m_vLoadModel.back(), "overstressed");
+    keep(shared, "overstressed");
 
     // The same case as earlier programs stored it, results entry by entry.
     const CaseContents contents{
         shared.m_vBridge,        shared.m_vBridgeSet, shared.m_vLoadModel, shared.m_vLoadModelEnsemble,
         shared.m_vRefCollection, shared.m_sCaseRef,   shared.m_sCaseNotes};
     for (bool bBinary : {true, false})
-        seeds.push_back({"earlier", MakeCaseFileData(contents, bBinary, true), bBinary, false});
+        seeds.push_back(
+            {"earlier", MakeCaseFileData(contents, bBinary, true), bBinary ? FileKind::BinaryCase : FileKind::XmlCase});
+
+    // What the other seeds leave at its default: a custom multi-span bridge, a set made
+    // by its step, a full-length lane load, reversed travel, factors of its own, and a
+    // calculated collection that steps by length.
+    dialogs.bRich = true;
+    CQELDoc rich;
+    rich.OnNewDocument();
+    rich.OnAddBridge();
+    rich.OnAddBridgeSet();
+    rich.OnAddLoadModel();
+    rich.OnAddLoadModelEnsemble();
+    rich.OnAddRefCollection();
+    rich.OnCaseData();
+    calculate(*rich.m_vRefCollection.back(), rich.m_vLoadModel.front(), "rich");
+    keep(rich, "rich");
     SetDocHost({});
 
     // Settings files: the defaults and a changed set.
@@ -244,271 +333,68 @@ std::vector<Seed> MakeSeeds(const fs::path& dir)
             std::fprintf(stderr, "cannot save seed settings\n");
             std::exit(2);
         }
-        std::ifstream is(path, std::ios::binary);
-        seeds.push_back({"settings" + std::to_string(i),
-                         std::string((std::istreambuf_iterator<char>(is)), std::istreambuf_iterator<char>()), false,
-                         true});
+        seeds.push_back({"settings" + std::to_string(i), ReadAll(path), FileKind::Settings});
     }
     g_pSettings->SetDefaults();
     return seeds;
 }
 
-// ---------------------------------------------------------------- mutations
+// ---------------------------------------------------------------- faults
 
-using Rng = std::mt19937_64;
+// A child's exit codes: 0 and kRefused are sound; the rest are faults.
+enum ExitCode {
+    kAccepted = 0,
+    kRefused = 3,
+    kNotReopened = 4,
+    kOutOfRange = 5,
+    kOverMemory = 6,
+    kSilentRefusal = 7,
+    kKindsDiffer = 8,
+    kUnreadableXml = 9,
+    kLostBad = 10,
+    kSettingsMessage = 11,
+    kWriterTarget = 12,
+    kSetStep = 13,
+    kNoFileOpened = 14,
+    // Only the runner tells these.
+    kCrash = 100,
+    kHang,
+    kManyElements,
+    kBlocked,
+};
 
-size_t Pick(Rng& rng, size_t n)
+struct FaultName {
+    int code;
+    const char* name;
+    const char* text;
+};
+const FaultName kFaults[] = {
+    {kCrash, "crash", "crashed"},
+    {kHang, "hang", "ran past its CPU limit"},
+    {kBlocked, "blocked", "waited for ever to open a FIFO"},
+    {kOverMemory, "blow-up", "grew past the memory limit"},
+    {kManyElements, "many-elements", "copied elements took it past its CPU or memory limit"},
+    {kNotReopened, "not-reopened", "accepted, and what it saved does not open again as it was"},
+    {kOutOfRange, "out-of-range", "accepted with a value outside the README's range"},
+    {kSetStep, "set-step", "accepted a bridge set whose step is outside the README's range"},
+    {kSilentRefusal, "silent-refusal", "refused without a message"},
+    {kKindsDiffer, "kinds-differ", "its binary and XML saves do not hold the values opened"},
+    {kUnreadableXml, "unreadable-xml", "its XML save is not XML another reader can read"},
+    {kLostBad, "lost-bad", "an unreadable settings file set aside lost an earlier one, or the message names another"},
+    {kSettingsMessage, "settings-message", "the message for an unreadable settings file gives a reason it is not"},
+    {kWriterTarget, "writer-target", "a save over something that is no file did not refuse and leave it"},
+    {kNoFileOpened, "no-file-opened", "a path that is no file was opened as a case"},
+};
+
+const FaultName* FindFault(int code)
 {
-    return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(rng);
+    for (const FaultName& f : kFaults)
+        if (f.code == code)
+            return &f;
+    return nullptr;
 }
 
-// Numbers that a length, count or id field can be made to say.
-const std::int64_t kFieldValues[] = {0,
-                                     1,
-                                     -1,
-                                     2,
-                                     127,
-                                     128,
-                                     255,
-                                     256,
-                                     0x7FFF,
-                                     0x8000,
-                                     -5000,
-                                     65535,
-                                     65536,
-                                     0x7FFFFFFF,
-                                     -0x7FFFFFFF - 1,
-                                     100000000000LL,
-                                     0x7FFFFFFFFFFFFFFFLL};
-const char* const kXmlNumbers[] = {"0",           "-1",    "-5000",  "5000", "32767", "32768",
-                                   "99999999999", "1e308", "-1e308", "nan",  "inf",   "-0",
-                                   "0x10",        "1.5",   "abc",    "",     " 7",    "18446744073709551615"};
-const char* const kXmlAttributes[] = {
-    "class_id=\"", "class_id_reference=\"", "object_id=\"_", "object_id_reference=\"_", "tracking_level=\"",
-    "version=\"",  "class_name=\""};
-
-void FlipBits(std::string& s, Rng& rng)
-{
-    if (s.empty())
-        return;
-    for (size_t n = 1 + Pick(rng, 4); n > 0; --n)
-        s[Pick(rng, s.size())] ^= static_cast<char>(1u << Pick(rng, 8));
-}
-
-void SetBytes(std::string& s, Rng& rng)
-{
-    if (s.empty())
-        return;
-    for (size_t n = 1 + Pick(rng, 4); n > 0; --n)
-        s[Pick(rng, s.size())] = static_cast<char>(Pick(rng, 256));
-}
-
-void Truncate(std::string& s, Rng& rng)
-{
-    s.resize(Pick(rng, s.size() + 1));
-}
-
-void InsertBytes(std::string& s, Rng& rng)
-{
-    std::string bytes(1 + Pick(rng, 16), '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(Pick(rng, 256));
-    s.insert(Pick(rng, s.size() + 1), bytes);
-}
-
-void DeleteBytes(std::string& s, Rng& rng)
-{
-    if (s.empty())
-        return;
-    const size_t at = Pick(rng, s.size());
-    s.erase(at, 1 + Pick(rng, 16));
-}
-
-// A binary field of 1, 2, 4 or 8 bytes anywhere made to hold a telling number.
-void HugeField(std::string& s, Rng& rng)
-{
-    const size_t width = size_t(1) << Pick(rng, 4);
-    if (s.size() < width)
-        return;
-    const std::int64_t value = kFieldValues[Pick(rng, std::size(kFieldValues))];
-    std::memcpy(s.data() + Pick(rng, s.size() - width + 1), &value, width); // little-endian: the low bytes
-}
-
-// Positions of a text in s.
-std::vector<size_t> FindAll(const std::string& s, const std::string& what)
-{
-    std::vector<size_t> at;
-    for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1))
-        at.push_back(p);
-    return at;
-}
-
-// A tag name made longer, shorter or different (a closing tag longer than the name
-// read it past the name's end in the library).
-void EditTag(std::string& s, Rng& rng)
-{
-    const bool bClosing = Pick(rng, 3) != 0;
-    const std::vector<size_t> at = FindAll(s, bClosing ? "</" : "<");
-    if (at.empty())
-        return;
-    const size_t start = at[Pick(rng, at.size())] + (bClosing ? 2 : 1);
-    const size_t end = s.find_first_of("> ", start);
-    if (end == std::string::npos)
-        return;
-    switch (Pick(rng, 4)) {
-    case 0: s.insert(end, std::string(1 + Pick(rng, 40), "XYZ_"[Pick(rng, 4)])); break;
-    case 1: s.erase(start, std::min(end - start, 1 + Pick(rng, 4))); break;
-    case 2: s.replace(start, end - start, "m_vBridgeSet_and_a_good_deal_longer_than_any_name"); break;
-    default: s.replace(start, end - start, "item"); break;
-    }
-}
-
-void EditAttribute(std::string& s, Rng& rng)
-{
-    const std::string name = kXmlAttributes[Pick(rng, std::size(kXmlAttributes))];
-    std::vector<size_t> at = FindAll(s, name);
-    if (at.empty()) {
-        // Add one to a tag that lacks it.
-        at = FindAll(s, "<item");
-        if (at.empty())
-            return;
-        s.insert(at[Pick(rng, at.size())] + 5, " " + name + kXmlNumbers[Pick(rng, std::size(kXmlNumbers))] + "\"");
-        return;
-    }
-    const size_t start = at[Pick(rng, at.size())] + name.size();
-    const size_t end = s.find('"', start);
-    if (end == std::string::npos)
-        return;
-    if (Pick(rng, 5) == 0)
-        s.erase(start - name.size(), end + 1 - (start - name.size())); // the attribute gone
-    else
-        s.replace(start, end - start, kXmlNumbers[Pick(rng, std::size(kXmlNumbers))]);
-}
-
-// An element's text (a count, a number, a flag) replaced.
-void EditNumber(std::string& s, Rng& rng)
-{
-    const std::vector<size_t> at = FindAll(s, ">");
-    if (at.empty())
-        return;
-    const size_t start = at[Pick(rng, at.size())] + 1;
-    const size_t end = s.find('<', start);
-    if (end == std::string::npos || end - start > 40)
-        return;
-    s.replace(start, end - start, kXmlNumbers[Pick(rng, std::size(kXmlNumbers))]);
-}
-
-// One number of a list held as one text (the stored results) replaced, dropped or doubled.
-void EditListNumber(std::string& s, Rng& rng)
-{
-    std::vector<size_t> lists;
-    for (const std::vector<size_t> all = FindAll(s, ">"); size_t p : all)
-        if (p + 2 < s.size() && std::isdigit(static_cast<unsigned char>(s[p + 1])) && s.find(' ', p) < s.find('<', p))
-            lists.push_back(p + 1);
-    if (lists.empty())
-        return;
-    const size_t start = lists[Pick(rng, lists.size())];
-    const size_t end = s.find('<', start);
-    if (end == std::string::npos)
-        return;
-    std::vector<size_t> tokens{start};
-    for (size_t p = s.find(' ', start); p < end; p = s.find(' ', p + 1))
-        tokens.push_back(p + 1);
-    const size_t t = tokens[Pick(rng, tokens.size())];
-    const size_t tEnd = std::min(s.find(' ', t), end);
-    switch (Pick(rng, 3)) {
-    case 0: s.replace(t, tEnd - t, kXmlNumbers[Pick(rng, std::size(kXmlNumbers))]); break;
-    case 1: s.erase(t, tEnd - t + (tEnd < end ? 1 : 0)); break;
-    default: s.insert(t, s.substr(t, tEnd - t) + " "); break;
-    }
-}
-
-std::string Mutate(const Seed& seed, Rng& rng)
-{
-    const bool bXml = !seed.bBinary;
-    std::string data = seed.data;
-    // A binary case: damage the whole file (the trailer must catch it), or the archive
-    // alone and give it a fitting trailer or none (the archive reader must cope).
-    int binaryMode = 0;
-    if (!bXml) {
-        binaryMode = static_cast<int>(Pick(rng, 5)); // 0: whole file, 1-3: sealed again, 4: no trailer
-        if (binaryMode != 0)
-            data.resize(data.size() - CaseTrailerSize);
-    }
-    for (size_t n = 1 + Pick(rng, 3); n > 0; --n) {
-        const size_t op = Pick(rng, bXml ? 11 : 7);
-        switch (op) {
-        case 0: FlipBits(data, rng); break;
-        case 1: SetBytes(data, rng); break;
-        case 2: Truncate(data, rng); break;
-        case 3: InsertBytes(data, rng); break;
-        case 4: DeleteBytes(data, rng); break;
-        case 5:
-        case 6:
-            if (bXml)
-                EditNumber(data, rng);
-            else
-                HugeField(data, rng);
-            break;
-        case 7: EditTag(data, rng); break;
-        case 8: EditAttribute(data, rng); break;
-        case 9: EditListNumber(data, rng); break;
-        default: EditAttribute(data, rng); break;
-        }
-    }
-    if (!bXml && binaryMode >= 1 && binaryMode <= 3)
-        data = SealCaseArchive(std::move(data)); // the trailer then fits the damaged archive
-    return data;
-}
-
-// ---------------------------------------------------------------- one mutant
-
-// A child's exit codes besides 0: kRefused an honest refusal; the others are faults.
-enum ExitCode { kAccepted = 0, kRefused = 3, kNotReopened = 4, kOutOfBounds = 5, kOverMemory = 6 };
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream is(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(is)), std::istreambuf_iterator<char>());
-}
-
-// The first value of an accepted case outside its range, or empty.
-std::wstring CaseOutOfBounds(const CQELDoc& doc)
-{
-    for (const auto& p : doc.m_vBridge)
-        if (std::wstring s = CheckBridgeValues(*p); !s.empty())
-            return ElementLabel(*p) + L": " + s;
-    for (const auto& p : doc.m_vBridgeSet)
-        if (std::wstring s = CheckBridgeSetValues(*p); !s.empty())
-            return ElementLabel(*p) + L": " + s;
-    for (const auto& p : doc.m_vLoadModel)
-        if (std::wstring s = CheckLoadModelValues(*p); !s.empty())
-            return ElementLabel(*p) + L": " + s;
-    for (const auto& pLME : doc.m_vLoadModelEnsemble)
-        for (const auto& p : pLME->m_vLoadModel)
-            if (std::wstring s = CheckLoadModelValues(*p); !s.empty())
-                return ElementLabel(*p) + L" of " + ElementLabel(*pLME) + L": " + s;
-    for (const auto& p : doc.m_vRefCollection)
-        if (std::wstring s = CheckRefCollectionValues(*p); !s.empty())
-            return ElementLabel(*p) + L": " + s;
-    return {};
-}
-
-// The first setting outside its range, or empty. A bool is one byte that must be 0 or 1.
-std::wstring SettingsOutOfBounds(CSettings& settings)
-{
-    for (const SettingEntry& e : GetSettingEntries()) {
-        bool bIn = InSettingRange(e, settings);
-        if (e.kind == SettingKind::Bool) {
-            unsigned char byte = 0;
-            std::memcpy(&byte, e.pField(settings), 1);
-            bIn = byte <= 1;
-        }
-        if (!bIn)
-            return e.sName;
-    }
-    return {};
-}
+// ---------------------------------------------------------------- CPU time of a step
 
 // The CPU time a step may take by default: 5 s in the release build, where the slowest
 // accepted mutant takes under 0.3 s. The sanitizers and an unoptimised build take many
@@ -526,10 +412,36 @@ constexpr int kDefaultStepCpuSeconds = 5;
 // Each step of a child (the open, each kind's save and reopen) has the CPU time of the
 // run's --timeout; past it the child gets SIGXCPU, which the runner counts as a hang.
 int g_nStepCpuSeconds = kDefaultStepCpuSeconds;
-// The CPU time at the start of this child's current step and the most any step took,
-// which the child leaves in g_pStepCpuMs[its index] for the runner's summary.
-double g_stepStartMs = 0, g_maxStepCpuMs = 0;
-double* g_pStepCpuMs = nullptr;
+
+// What a child leaves for the runner's summary, in memory shared with it.
+struct ChildFigures {
+    double maxStepCpuMs = 0; // the most CPU time of one step
+    double openCpuMs = 0;    // of the open alone
+    long openRssKb = 0;      // the peak resident memory when the open ended
+    long openGrowthKb = 0;   // how much of that the open added
+};
+
+// The most resident memory an open may add, whatever the file: what the README's bound of
+// what a file builds allows, and twice that under the sanitizers, whose blocks are larger
+// and whose freed blocks wait before they are used again.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr long kOpenMemoryMb = 1024;
+#else
+constexpr long kOpenMemoryMb = 512;
+#endif
+
+long PeakRssKb()
+{
+    struct rusage ru {};
+    ::getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_maxrss;
+}
+ChildFigures g_figures;
+double g_stepStartMs = 0;
+// What the current step does, for the message of one that runs past its limit; and
+// whether each step's CPU time is printed (--only, --open).
+const char* g_pStepName = "start";
+bool g_bInStep = false, g_bPrintSteps = false;
 
 double CpuMs(const struct rusage& ru)
 {
@@ -545,15 +457,23 @@ double OwnCpuMs()
 
 void EndStep()
 {
-    g_maxStepCpuMs = std::max(g_maxStepCpuMs, OwnCpuMs() - g_stepStartMs);
+    if (!g_bInStep)
+        return;
+    g_bInStep = false;
+    const double ms = OwnCpuMs() - g_stepStartMs;
+    g_figures.maxStepCpuMs = std::max(g_figures.maxStepCpuMs, ms);
+    if (g_bPrintSteps)
+        std::printf("  %s: %.0f ms CPU\n", g_pStepName, ms);
 }
 
-void StartStep()
+void StartStep(const char* what)
 {
     EndStep();
+    g_pStepName = what;
     struct rusage ru {};
     ::getrusage(RUSAGE_SELF, &ru);
     g_stepStartMs = CpuMs(ru);
+    g_bInStep = true;
     const rlim_t cpu = static_cast<rlim_t>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + 1 + g_nStepCpuSeconds);
     const struct rlimit limit {
         cpu, cpu + 1
@@ -561,66 +481,411 @@ void StartStep()
     ::setrlimit(RLIMIT_CPU, &limit);
 }
 
-// A case taken in: saved in both kinds, each saved file opened again and saved again to
-// the same bytes. A save may refuse what the case holds, if it says why.
-int SaveAndReopen(CQELDoc& doc, const fs::path& path)
+// ---------------------------------------------------------------- where a mutant lies
+
+// Most mutants are a plain file; some lie where no file is, or under a name that a writer
+// or a reader could take apart.
+enum class Place {
+    File,
+    OddName,
+    LongName,
+    Folder,
+    Fifo,
+    Device,
+    LinkToFile,
+    BrokenLink,
+    LinkLoop,
+    LinkToSystemDevice,
+    ThroughFile,
+    Missing,
+    Empty,
+    ProcFile,
+};
+const char* const kPlaceNames[] = {"file",           "odd name", "long name",   "folder",    "FIFO",
+                                   "device",         "link",     "broken link", "link loop", "link to /dev/zero",
+                                   "through a file", "missing",  "empty path",  "/proc file"};
+const char* const kOddNames[] = {"a 'q' \"d\".qel",
+                                 "two  blanks .qel",
+                                 "new\nline.qel",
+                                 "tab\there.qel",
+                                 "back\\slash.qel",
+                                 "star*?[x].qel",
+                                 "-dash.qel",
+                                 "caf\u00e9 \u6a4b\U0001F309.qel",
+                                 "bad \xff\xfe byte.qel",
+                                 ".qel",
+                                 "no extension",
+                                 " lead and trail ",
+                                 "semi;colon&amp|pipe$(x).qel"};
+
+// What a case accepted is also saved over, besides its own files.
+enum class Target { None, Fifo, Folder, Device, LinkToFifo };
+const char* const kTargetNames[] = {"none", "FIFO", "folder", "device", "link to a FIFO"};
+
+struct Mutant {
+    const Seed* seed = nullptr;
+    std::string data;
+    std::string ops;
+    Place place = Place::File;
+    size_t oddName = 0;
+    Target target = Target::None;
+    int earlierBad = 1; // a settings file: how many files were set aside before
+};
+
+// Mutant i of the run: its seed file, its bytes, where it lies and what it is saved over.
+Mutant MakeMutant(const std::vector<Seed>& seeds, std::uint64_t runSeed, long long i)
 {
+    FuzzRng rng(runSeed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(i));
+    Mutant m;
+    m.seed = &seeds[Pick(rng, seeds.size())];
+    // One in sixteen is the seed itself, in a place of its own or saved over a target.
+    const bool bIntact = Pick(rng, 16) == 0;
+    m.data = bIntact ? m.seed->data : Damage(m.seed->data, m.seed->kind, rng, m.ops);
+    if (bIntact)
+        m.ops = "intact";
+    if (Pick(rng, 12) == 0) {
+        m.place = static_cast<Place>(1 + Pick(rng, std::size(kPlaceNames) - 1));
+        m.oddName = Pick(rng, std::size(kOddNames));
+    }
+    if (Pick(rng, bIntact ? 2 : 10) == 0)
+        m.target = static_cast<Target>(1 + Pick(rng, std::size(kTargetNames) - 1));
+    m.earlierBad = 1 + static_cast<int>(Pick(rng, 2));
+    return m;
+}
+
+bool MakeDevice(const fs::path& path, unsigned minor)
+{
+    // 1,3 is the null device and 1,7 the full one: nothing is lost if a writer uses them.
+    return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0;
+}
+
+// Puts the mutant's bytes where its place says, in dir, and gives the path to open.
+fs::path PlaceMutant(const Mutant& m, const fs::path& dir, const std::string& name)
+{
+    const fs::path file = dir / name;
+    WriteFile(file, m.data);
+    std::error_code ec;
+    switch (m.place) {
+    case Place::File: return file;
+    case Place::OddName: {
+        const fs::path odd = dir / kOddNames[m.oddName];
+        fs::rename(file, odd, ec);
+        return ec ? file : odd;
+    }
+    case Place::LongName: {
+        const fs::path longName = dir / (std::string(250, 'n') + ".qel");
+        fs::rename(file, longName, ec);
+        return ec ? file : longName;
+    }
+    case Place::Folder: fs::create_directory(dir / "folder.qel", ec); return dir / "folder.qel";
+    case Place::Fifo: ::mkfifo((dir / "fifo.qel").c_str(), 0644); return dir / "fifo.qel";
+    case Place::Device:
+        if (MakeDevice(dir / "device.qel", 7))
+            return dir / "device.qel";
+        ::mkfifo((dir / "device.qel").c_str(), 0644); // no right to make one
+        return dir / "device.qel";
+    case Place::LinkToFile: fs::create_symlink(file, dir / "link.qel", ec); return dir / "link.qel";
+    case Place::BrokenLink: fs::create_symlink(dir / "nothing", dir / "broken.qel", ec); return dir / "broken.qel";
+    case Place::LinkLoop:
+        fs::create_symlink(dir / "loop-b.qel", dir / "loop-a.qel", ec);
+        fs::create_symlink(dir / "loop-a.qel", dir / "loop-b.qel", ec);
+        return dir / "loop-a.qel";
+    case Place::LinkToSystemDevice: fs::create_symlink("/dev/zero", dir / "zero.qel", ec); return dir / "zero.qel";
+    case Place::ThroughFile: return file / "inner.qel";
+    case Place::Missing: return dir / "missing.qel";
+    case Place::Empty: return fs::path();
+    case Place::ProcFile: return "/proc/self/status";
+    }
+    return file;
+}
+
+// Whether the place holds the mutant's bytes as a file.
+bool HoldsTheFile(Place p)
+{
+    return p == Place::File || p == Place::OddName || p == Place::LongName || p == Place::LinkToFile;
+}
+
+// ---------------------------------------------------------------- the checks of a child
+
+bool Blank(const std::wstring& s)
+{
+    return std::all_of(s.begin(), s.end(),
+                       [](wchar_t c) { return c == L' ' || c == L'\n' || c == L'\t' || c == L'\r'; });
+}
+
+// Whether another XML reader reads the text through without an error.
+std::string XmlReaderError(const std::string& text)
+{
+    QXmlStreamReader reader(QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
+    while (!reader.atEnd())
+        reader.readNext();
+    if (!reader.hasError())
+        return {};
+    return "line " + std::to_string(reader.lineNumber()) + ", column " + std::to_string(reader.columnNumber()) + ": " +
+           reader.errorString().toStdString();
+}
+
+// The first line where two texts differ.
+std::string FirstDifference(const std::string& a, const std::string& b)
+{
+    size_t line = 1, start = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (a[i] != b[i]) {
+            const auto lineOf = [&](const std::string& s) { return s.substr(start, s.find('\n', start) - start); };
+            return "line " + std::to_string(line) + ":\n      " + lineOf(a).substr(0, 400) + "\n    against\n      " +
+                   lineOf(b).substr(0, 400);
+        }
+        if (a[i] == '\n') {
+            ++line;
+            start = i + 1;
+        }
+    }
+    return "one ends at line " + std::to_string(line);
+}
+
+// A case saved over something that is no file: the save must refuse, naming why, and the
+// thing must be as it was.
+int SaveOverTarget(CQELDoc& doc, Target target, const fs::path& dir)
+{
+    const fs::path path = dir / "target.qel";
+    std::error_code ec;
+    switch (target) {
+    case Target::None: return kAccepted;
+    case Target::Fifo: ::mkfifo(path.c_str(), 0644); break;
+    case Target::Folder: fs::create_directory(path, ec); break;
+    case Target::Device:
+        if (!MakeDevice(path, 3))
+            return kAccepted; // no right to make one
+        break;
+    case Target::LinkToFifo:
+        ::mkfifo((dir / "target-fifo").c_str(), 0644);
+        fs::create_symlink(dir / "target-fifo", path, ec);
+        break;
+    }
+    const fs::file_type before = fs::status(path, ec).type();
+    StartStep("the save over a target");
+    std::wstring sError;
+    const bool bSaved = doc.OnSaveDocument(Utf8ToWide(path.string()), sError);
+    const fs::file_type after = fs::status(path, ec).type();
+    int r = kAccepted;
+    if (bSaved || after != before) {
+        std::fprintf(stderr, "a save over a %s %s, and the %s is %s\n", kTargetNames[static_cast<int>(target)],
+                     bSaved ? "reported success" : "was refused", kTargetNames[static_cast<int>(target)],
+                     after == before ? "as it was" : "replaced");
+        r = kWriterTarget;
+    } else if (Blank(sError)) {
+        std::fprintf(stderr, "a save over a %s was refused without a message\n",
+                     kTargetNames[static_cast<int>(target)]);
+        r = kSilentRefusal;
+    }
+    fs::remove_all(path, ec);
+    fs::remove(dir / "target-fifo", ec);
+    return r;
+}
+
+// A case taken in: saved in both kinds; each saved file opened again and saved again to
+// the same bytes, and holding the values that were opened; the XML read by another
+// reader. A save may refuse what the case holds, if it says why, in both kinds alike.
+int SaveAndReopen(CQELDoc& doc, const fs::path& base)
+{
+    StartStep("the values opened");
+    const std::string opened = CaseValueText(doc, true);
+    bool bRefused[2] = {false, false};
     for (bool bBinary : {true, false}) {
         const char* kind = bBinary ? "binary" : "XML";
         g_pSettings->General.USEBINARYFILEFORMAT = bBinary;
-        StartStep();
-        const fs::path first = path.string() + ".first", second = path.string() + ".second";
+        StartStep(bBinary ? "the binary save" : "the XML save");
+        const fs::path first = base.string() + ".first", second = base.string() + ".second";
         std::wstring sError;
         if (!doc.OnSaveDocument(Utf8ToWide(first.string()), sError)) {
-            if (sError.empty()) {
+            if (Blank(sError)) {
                 std::fprintf(stderr, "the %s save failed without a message\n", kind);
-                return kNotReopened;
+                return kSilentRefusal;
             }
+            std::fprintf(stderr, "the %s save was refused: %s\n", kind, WideToUtf8(sError).c_str());
+            bRefused[bBinary] = true;
             continue;
         }
         CQELDoc again;
+        StartStep(bBinary ? "the binary save's open" : "the XML save's open");
         if (!again.OnOpenDocument(Utf8ToWide(first.string()), sError)) {
             std::fprintf(stderr, "the %s save reported success, and the saved file is refused: %s\n", kind,
                          WideToUtf8(sError).c_str());
             return kNotReopened;
         }
+        StartStep(bBinary ? "the binary save's save" : "the XML save's save");
         if (!again.OnSaveDocument(Utf8ToWide(second.string()), sError)) {
             std::fprintf(stderr, "the reopened %s save cannot be saved again: %s\n", kind, WideToUtf8(sError).c_str());
             return kNotReopened;
         }
-        if (ReadAll(first) != ReadAll(second)) {
+        StartStep(bBinary ? "the checks of the binary save" : "the checks of the XML save");
+        const std::string saved = ReadAll(first);
+        if (saved != ReadAll(second)) {
             std::fprintf(stderr, "the reopened %s save saves to other bytes\n", kind);
             return kNotReopened;
         }
+        if (CaseValueText(again, true) != opened) {
+            std::fprintf(stderr, "the %s save, reopened, holds other values than were opened, at %s\n", kind,
+                         FirstDifference(CaseValueText(doc), CaseValueText(again)).c_str());
+            return kKindsDiffer;
+        }
+        if (!bBinary)
+            if (const std::string error = XmlReaderError(saved); !error.empty()) {
+                std::fprintf(stderr, "the XML save is not XML to another reader: %s\n", error.c_str());
+                return kUnreadableXml;
+            }
         std::error_code ec;
         fs::remove(first, ec);
         fs::remove(second, ec);
     }
+    if (bRefused[0] != bRefused[1]) {
+        std::fprintf(stderr, "one kind of save refused the case and the other took it\n");
+        return kKindsDiffer;
+    }
     return kAccepted;
 }
 
-// Opens one file as the program would and says whether it was taken, and whether what
-// was taken is sound.
-int OpenOne(const Seed& seed, const fs::path& path)
+std::string MessageUtf8(const std::wstring& s)
 {
-    if (seed.bSettings) {
-        std::wstring sMessage;
-        if (!CSettings::Load(Utf8ToWide(path.string()), sMessage))
-            return kRefused;
-        if (const std::wstring s = SettingsOutOfBounds(*g_pSettings); !s.empty()) {
-            std::fprintf(stderr, "accepted settings with %s out of its range\n", WideToUtf8(s).c_str());
-            return kOutOfBounds;
+    std::string t = WideToUtf8(s);
+    std::replace(t.begin(), t.end(), '\n', '|');
+    return t;
+}
+
+// A settings file opened as the program opens its own at start: one that is refused is
+// set aside, and no earlier file set aside may be lost. One that is taken in saves and
+// loads again to the same settings.
+int OpenSettings(const fs::path& path, bool bPlainFile, int earlierBad)
+{
+    const fs::path dir = path.parent_path();
+    // Earlier unreadable files set aside, which must survive.
+    std::vector<std::pair<fs::path, std::string>> earlier;
+    if (bPlainFile) {
+        earlier.push_back({path.string() + ".bad", "an earlier unreadable settings file\n"});
+        if (earlierBad > 1)
+            earlier.push_back({path.string() + ".bad.1", "a second earlier one\n"});
+        for (const auto& [p, text] : earlier)
+            WriteFile(p, text);
+    }
+    const std::string bytes = bPlainFile ? ReadAll(path) : std::string();
+    std::wstring sMessage;
+    StartStep("the open");
+    const bool bLoaded = CSettings::Load(Utf8ToWide(path.string()), sMessage);
+    EndStep();
+    g_figures.openCpuMs = g_figures.maxStepCpuMs;
+    if (bLoaded) {
+        if (const std::string s = SettingsOutsideDocumentedRanges(*g_pSettings); !s.empty()) {
+            std::fprintf(stderr, "accepted settings out of range: %s\n", s.c_str());
+            return kOutOfRange;
+        }
+        const std::string loaded = SettingsValueText(*g_pSettings);
+        const fs::path saved = dir / "saved-settings.xml";
+        StartStep("the save and the open again");
+        std::wstring sSaveMessage;
+        if (!CSettings::Save(Utf8ToWide(saved.string()), sSaveMessage) ||
+            !CSettings::Load(Utf8ToWide(saved.string()), sSaveMessage)) {
+            std::fprintf(stderr, "settings taken in do not save and load again: %s\n",
+                         MessageUtf8(sSaveMessage).c_str());
+            return kNotReopened;
+        }
+        if (const std::string again = SettingsValueText(*g_pSettings); again != loaded) {
+            std::fprintf(stderr, "settings saved and loaded again differ at %s\n",
+                         FirstDifference(loaded, again).c_str());
+            return kNotReopened;
         }
         return kAccepted;
     }
-    CQELDoc doc;
-    if (!doc.OnOpenDocument(Utf8ToWide(path.string())))
-        return kRefused;
-    if (const std::wstring s = CaseOutOfBounds(doc); !s.empty()) {
-        std::fprintf(stderr, "accepted a case with a value out of its range: %s\n", WideToUtf8(s).c_str());
-        return kOutOfBounds;
+    std::fprintf(stderr, "refused: %s\n", MessageUtf8(sMessage).c_str());
+    if (Blank(sMessage))
+        return kSilentRefusal;
+    // A file that is there and can be read was not "missing" nor "unopenable".
+    if (bPlainFile && (sMessage.find(L"No such file") != std::wstring::npos ||
+                       sMessage.find(L"cannot be opened") != std::wstring::npos)) {
+        std::fprintf(stderr, "the message gives a reason that is not the file's\n");
+        return kSettingsMessage;
     }
-    return SaveAndReopen(doc, path);
+    bool bMaySave = false;
+    const std::wstring sKept = CSettings::SetAsideUnreadable(Utf8ToWide(path.string()), bMaySave);
+    std::fprintf(stderr, "set aside: %s (%s)\n", MessageUtf8(sKept).c_str(), bMaySave ? "may save" : "may not save");
+    if (!bPlainFile)
+        return kRefused;
+    std::error_code ec;
+    if (!bMaySave) {
+        if (ReadAll(path) != bytes) {
+            std::fprintf(stderr, "the file was left, yet not as it was\n");
+            return kLostBad;
+        }
+        return kRefused;
+    }
+    if (fs::exists(fs::symlink_status(path, ec))) {
+        std::fprintf(stderr, "the settings may be saved over the unreadable file, which is still there\n");
+        return kLostBad;
+    }
+    // Every file that was set aside, earlier and now, is in the folder; the message names
+    // the one the unreadable file went to.
+    std::vector<std::string> contents;
+    std::string keptName;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(path.filename().string() + ".bad", 0) != 0)
+            continue;
+        const std::string text = ReadAll(entry.path());
+        contents.push_back(text);
+        if (text == bytes)
+            keptName = name;
+    }
+    for (const auto& [p, text] : earlier)
+        if (std::find(contents.begin(), contents.end(), text) == contents.end()) {
+            std::fprintf(stderr, "the earlier %s was lost\n", p.filename().c_str());
+            return kLostBad;
+        }
+    if (keptName.empty()) {
+        std::fprintf(stderr, "the unreadable file is kept nowhere\n");
+        return kLostBad;
+    }
+    if (sKept.find(Utf8ToWide(keptName)) == std::wstring::npos) {
+        std::fprintf(stderr, "the unreadable file went to %s, which the message does not name\n", keptName.c_str());
+        return kLostBad;
+    }
+    return kRefused;
+}
+
+// Opens one mutant, lying at path, as the program would and says whether it was taken and
+// whether what was taken is sound.
+int OpenOne(const Mutant& m, const fs::path& path)
+{
+    if (m.seed->kind == FileKind::Settings)
+        return OpenSettings(path, HoldsTheFile(m.place) && m.place != Place::LinkToFile, m.earlierBad);
+    CQELDoc doc;
+    std::wstring sError;
+    const long rssBeforeKb = PeakRssKb();
+    StartStep("the open");
+    const bool bOpened = doc.OnOpenDocument(Utf8ToWide(path.string()), sError);
+    EndStep();
+    g_figures.openCpuMs = g_figures.maxStepCpuMs;
+    g_figures.openRssKb = PeakRssKb();
+    g_figures.openGrowthKb = g_figures.openRssKb - rssBeforeKb;
+    if (g_figures.openGrowthKb > kOpenMemoryMb * 1024) {
+        std::fprintf(stderr, "the open took %ld MB more memory, past %ld MB\n", g_figures.openGrowthKb / 1024,
+                     kOpenMemoryMb);
+        return kOverMemory;
+    }
+    if (!bOpened) {
+        std::fprintf(stderr, "refused: %s\n", MessageUtf8(sError).c_str());
+        return Blank(sError) ? kSilentRefusal : kRefused;
+    }
+    if (!HoldsTheFile(m.place)) {
+        std::fprintf(stderr, "opened a %s as a case\n", kPlaceNames[static_cast<int>(m.place)]);
+        return kNoFileOpened;
+    }
+    StartStep("the range check");
+    if (const std::string s = CaseOutsideDocumentedRanges(doc); !s.empty()) {
+        std::fprintf(stderr, "accepted a case with a value out of its range: %s\n", s.c_str());
+        return s.find("(bridge-set step)") != std::string::npos ? kSetStep : kOutOfRange;
+    }
+    if (const int r = SaveAndReopen(doc, path); r != kAccepted)
+        return r;
+    return SaveOverTarget(doc, m.target, path.parent_path());
 }
 
 // In a child: its address space is limited to what it holds now and the allowed growth,
@@ -649,6 +914,19 @@ void LimitMemory(long long maxMb)
     });
 }
 
+// A step past its CPU limit names itself before the signal ends the process.
+void SayWhichStep()
+{
+    ::signal(SIGXCPU, [](int) {
+        static const char kText[] = "past the CPU limit in ";
+        (void)!::write(2, kText, sizeof kText - 1);
+        (void)!::write(2, g_pStepName, std::strlen(g_pStepName));
+        (void)!::write(2, "\n", 1);
+        ::signal(SIGXCPU, SIG_DFL);
+        ::raise(SIGXCPU);
+    });
+}
+
 struct Options {
     long long count = 2000;
     std::uint64_t seed = 1;
@@ -657,6 +935,9 @@ struct Options {
     long long maxMb = 1024;
     fs::path out = "casefuzz-failures";
     long long only = -1;
+    fs::path open;
+    std::set<std::string> pending;
+    bool bVerbose = false;
 };
 
 Options Parse(int argc, char** argv)
@@ -689,10 +970,29 @@ Options Parse(int argc, char** argv)
             o.out = need();
         else if (a == "--only")
             o.only = std::atoll(need());
-        else {
+        else if (a == "--verbose")
+            o.bVerbose = true;
+        else if (a == "--open")
+            o.open = need();
+        else if (a == "--pending") {
+            const std::string list = need();
+            for (size_t p = 0; p <= list.size();) {
+                const size_t e = std::min(list.find(',', p), list.size());
+                const std::string name = list.substr(p, e - p);
+                if (!name.empty()) {
+                    if (std::none_of(std::begin(kFaults), std::end(kFaults),
+                                     [&](const FaultName& f) { return name == f.name; })) {
+                        std::fprintf(stderr, "--pending: no fault is called %s\n", name.c_str());
+                        std::exit(2);
+                    }
+                    o.pending.insert(name);
+                }
+                p = e + 1;
+            }
+        } else {
             std::fprintf(stderr,
                          "usage: %s [--count N] [--seed S|daily] [--jobs J] [--timeout SEC] [--max-mb MB] "
-                         "[--out DIR] [--only I]\n",
+                         "[--out DIR] [--only I] [--open FILE] [--pending FAULT,...] [--verbose]\n",
                          argv[0]);
             std::exit(2);
         }
@@ -700,18 +1000,36 @@ Options Parse(int argc, char** argv)
     return o;
 }
 
-// Mutant i of the run: its seed file and its bytes.
-std::pair<const Seed*, std::string> MakeMutant(const std::vector<Seed>& seeds, const Options& o, long long i)
+const char* ResultText(int r)
 {
-    Rng rng(o.seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(i));
-    const Seed& seed = seeds[Pick(rng, seeds.size())];
-    return {&seed, Mutate(seed, rng)};
+    if (r == kAccepted)
+        return "accepted";
+    if (r == kRefused)
+        return "refused";
+    const FaultName* f = FindFault(r);
+    return f ? f->name : "unknown";
 }
 
-void WriteFile(const fs::path& path, const std::string& data)
+// --only and --open: one file in this process, under the limits of a child.
+int OpenHere(const Options& o, const Mutant& m, const fs::path& work, const std::string& name)
 {
-    std::ofstream os(path, std::ios::binary | std::ios::trunc);
-    os.write(data.data(), static_cast<std::streamsize>(data.size()));
+    const fs::path dir = work / "here";
+    fs::create_directories(dir);
+    const fs::path path = PlaceMutant(m, dir, name);
+    LimitMemory(o.maxMb);
+    g_nStepCpuSeconds = o.timeout;
+    g_stepStartMs = OwnCpuMs(); // the seeds' making is no step
+    g_bPrintSteps = true;
+    SayWhichStep();
+    const int r = OpenOne(m, path);
+    EndStep();
+    std::printf("%s (%s; %s; in a %s; saved over: %s): %s; CPU of the open %.0f ms, most of a step %.0f ms; "
+                "peak memory at the end of the open %ld MB\n",
+                name.c_str(), m.seed->name.c_str(), m.ops.c_str(), kPlaceNames[static_cast<int>(m.place)],
+                kTargetNames[static_cast<int>(m.target)], ResultText(r), g_figures.openCpuMs, g_figures.maxStepCpuMs,
+                g_figures.openRssKb / 1024);
+    fs::remove_all(work);
+    return r == kAccepted || r == kRefused ? 0 : 1;
 }
 
 }
@@ -724,65 +1042,84 @@ int main(int argc, char** argv)
     const std::vector<Seed> seeds = MakeSeeds(work);
     std::fprintf(stdout, "seeds:");
     for (const Seed& s : seeds)
-        std::fprintf(stdout, " %s%s %zu B;", s.name.c_str(), s.bSettings ? "" : (s.bBinary ? " binary" : " xml"),
+        std::fprintf(stdout, " %s%s %zu B;", s.name.c_str(),
+                     s.kind == FileKind::Settings ? "" : (s.kind == FileKind::BinaryCase ? " binary" : " xml"),
                      s.data.size());
     std::fprintf(stdout, "\nseed %llu (--seed %llu repeats this run)\n", static_cast<unsigned long long>(o.seed),
                  static_cast<unsigned long long>(o.seed));
 
     if (o.only >= 0) {
-        const auto [seed, data] = MakeMutant(seeds, o, o.only);
-        const fs::path path = work / "only.qel";
-        WriteFile(path, data);
-        // Under the memory limit of a child, so that a blow-up shows here as there.
-        LimitMemory(o.maxMb);
-        g_nStepCpuSeconds = o.timeout;
-        StartStep();
-        g_maxStepCpuMs = 0;
-        const int r = OpenOne(*seed, path);
-        EndStep();
-        std::printf("mutant %lld of %s: %s; most CPU of a step %.0f ms\n", o.only, seed->name.c_str(),
-                    r == kAccepted  ? "accepted"
-                    : r == kRefused ? "refused"
-                                    : "accepted, but not sound (above)",
-                    g_maxStepCpuMs);
-        fs::remove_all(work);
-        return 0;
+        // Kept in the failures' folder too, to be read.
+        const Mutant m = MakeMutant(seeds, o.seed, o.only);
+        fs::create_directories(o.out);
+        WriteFile(o.out / ("mutant-" + std::to_string(o.only) + (m.seed->kind == FileKind::Settings ? ".xml" : ".qel")),
+                  m.data);
+        return OpenHere(o, m, work, m.seed->kind == FileKind::Settings ? "QEL.xml" : "only.qel");
+    }
+    if (!o.open.empty()) {
+        // A kept file, as it is: a settings file by its name.
+        const bool bSettings = o.open.extension() == ".xml";
+        Seed seed{"--open", ReadAll(o.open), bSettings ? FileKind::Settings : FileKind::XmlCase};
+        Mutant m;
+        m.seed = &seed;
+        m.data = seed.data;
+        m.ops = o.open.string();
+        return OpenHere(o, m, work, bSettings ? "QEL.xml" : "open.qel");
     }
 
     struct Running {
         long long index;
         std::chrono::steady_clock::time_point start;
-        fs::path path;
+        fs::path dir;
+        Mutant mutant;
+        int blockedLooks = 0; // how many looks in a row found it waiting to open a FIFO
+        bool bBlocked = false;
     };
     std::map<pid_t, Running> running;
-    long long next = 0, accepted = 0, refused = 0, crashes = 0, hangs = 0, overMemory = 0;
-    double slowestMs = 0, slowestCpuMs = 0;
-    long long slowestIndex = -1, maxStepIndex = -1;
-    double maxStepCpuMs = 0;
-    // Each child's slowest step, written by the child into memory shared with the runner.
-    void* shared = ::mmap(nullptr, sizeof(double) * static_cast<size_t>(std::max(1LL, o.count)), PROT_READ | PROT_WRITE,
-                          MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    auto lastLook = std::chrono::steady_clock::now();
+    std::map<int, long long> counts; // by exit code
+    long long next = 0, done = 0;
+    double slowestMs = 0, mostCpuMs = 0, mostStepMs = 0, mostOpenMs = 0;
+    long long slowestIndex = -1, mostStepIndex = -1, mostOpenIndex = -1, mostRssIndex = -1, mostAcceptedStepIndex = -1;
+    double mostAcceptedStepMs = 0;
+    long maxRssKb = 0, mostOpenRssKb = 0, mostOpenGrowthKb = 0;
+    // Each child's figures, written by the child into memory shared with the runner.
+    void* shared = ::mmap(nullptr, sizeof(ChildFigures) * static_cast<size_t>(std::max(1LL, o.count)),
+                          PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
         std::perror("mmap");
         return 2;
     }
-    g_pStepCpuMs = static_cast<double*>(shared);
-    long maxRssKb = 0;
+    auto* figures = static_cast<ChildFigures*>(shared);
 
-    long long notReopened = 0, outOfBounds = 0;
     // Keeps the mutant and what its child printed, and shows the start of that.
-    auto keepFailure = [&](const Running& r, const std::string& what) {
+    // A pending fault is shown and kept for its first few mutants only: a known fault
+    // can be met hundreds of times in a long run.
+    constexpr long long kPendingShown = 3;
+    auto keepFailure = [&](const Running& r, int code, const std::string& what) {
+        const FaultName* f = FindFault(code);
+        const bool bPending = f && o.pending.count(f->name);
+        if (bPending && counts[code] > kPendingShown)
+            return;
         fs::create_directories(o.out);
-        const fs::path kept = o.out / ("mutant-" + std::to_string(r.index) + ".qel");
+        const std::string ext = r.mutant.seed->kind == FileKind::Settings ? ".xml" : ".qel";
+        const fs::path kept = o.out / ("mutant-" + std::to_string(r.index) + ext);
+        WriteFile(kept, r.mutant.data);
         std::error_code ec;
-        fs::copy_file(r.path, kept, fs::copy_options::overwrite_existing, ec);
-        fs::copy_file(r.path.string() + ".log", kept.string() + ".log", fs::copy_options::overwrite_existing, ec);
-        std::fprintf(stdout, "mutant %lld: %s (kept as %s; --only %lld --seed %llu opens it)\n", r.index, what.c_str(),
-                     kept.c_str(), r.index, static_cast<unsigned long long>(o.seed));
-        std::ifstream log(r.path.string() + ".log");
+        fs::copy_file(r.dir / "log", kept.string() + ".log", fs::copy_options::overwrite_existing, ec);
+        std::fprintf(stdout,
+                     "mutant %lld: %s%s [%s] (%s of %s; in a %s; saved over: %s; kept as %s; --only %lld --seed %llu "
+                     "opens it)\n",
+                     r.index, bPending ? "pending: " : "", what.c_str(), f ? f->name : "?", r.mutant.ops.c_str(),
+                     r.mutant.seed->name.c_str(), kPlaceNames[static_cast<int>(r.mutant.place)],
+                     kTargetNames[static_cast<int>(r.mutant.target)], kept.c_str(), r.index,
+                     static_cast<unsigned long long>(o.seed));
+        std::ifstream log(r.dir / "log");
         std::string line;
-        for (int n = 0; n < 40 && std::getline(log, line); ++n)
-            std::fprintf(stdout, "    %s\n", line.c_str());
+        for (int n = 0; n < (bPending ? 6 : 40) && std::getline(log, line); ++n)
+            std::fprintf(stdout, "    %s\n", line.substr(0, 600).c_str());
+        if (bPending && counts[code] == kPendingShown)
+            std::fprintf(stdout, "    (the next mutants with this pending fault are counted only)\n");
     };
     // What a sanitizer prints when the memory limit stops an allocation.
     auto sanitizerOutOfMemory = [](const fs::path& log) {
@@ -797,9 +1134,11 @@ int main(int argc, char** argv)
     while (next < o.count || !running.empty()) {
         while (next < o.count && static_cast<int>(running.size()) < o.jobs) {
             const long long i = next++;
-            auto [seed, data] = MakeMutant(seeds, o, i);
-            const fs::path path = work / ("mutant-" + std::to_string(i) + ".qel");
-            WriteFile(path, data);
+            Running r{i, std::chrono::steady_clock::now(), work / ("m" + std::to_string(i)),
+                      MakeMutant(seeds, o.seed, i)};
+            fs::create_directories(r.dir);
+            const fs::path path =
+                PlaceMutant(r.mutant, r.dir, r.mutant.seed->kind == FileKind::Settings ? "QEL.xml" : "mutant.qel");
             std::fflush(stdout);
             std::fflush(stderr);
             const pid_t pid = ::fork();
@@ -810,96 +1149,132 @@ int main(int argc, char** argv)
             if (pid == 0) {
                 // What the child prints (a sanitizer's report among it) goes to a file kept
                 // with the mutant when it fails.
-                const int fd = ::open((path.string() + ".log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                const int fd = ::open((r.dir / "log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
                 if (fd >= 0) {
                     ::dup2(fd, 1);
                     ::dup2(fd, 2);
                     ::close(fd);
                 }
+                std::fprintf(stderr, "%s of %s, in a %s, saved over: %s\n", r.mutant.ops.c_str(),
+                             r.mutant.seed->name.c_str(), kPlaceNames[static_cast<int>(r.mutant.place)],
+                             kTargetNames[static_cast<int>(r.mutant.target)]);
                 // A hang is judged by the child's own CPU time, so a busy machine does not
                 // turn a slow step into one; the wall-clock alarm only catches a child that
                 // waits for ever without using the CPU, with a wide margin: a machine short
                 // of memory stalls a child for a minute and more without it using any.
                 g_nStepCpuSeconds = o.timeout;
-                StartStep();
                 ::alarm(static_cast<unsigned>(std::max(600, o.timeout * 120)));
                 LimitMemory(o.maxMb);
-                const int code = OpenOne(*seed, path);
+                SayWhichStep();
+                const int code = OpenOne(r.mutant, path);
                 EndStep();
-                g_pStepCpuMs[i] = g_maxStepCpuMs;
+                figures[i] = g_figures;
+                std::fflush(stderr);
                 std::exit(code);
             }
-            running[pid] = {i, std::chrono::steady_clock::now(), path};
+            running.emplace(pid, std::move(r));
         }
         int status = 0;
         struct rusage ru {};
-        const pid_t pid = ::wait4(-1, &status, 0, &ru);
+        const pid_t pid = ::wait4(-1, &status, WNOHANG, &ru);
         if (pid < 0)
             break;
+        if (pid == 0) {
+            // A child that waits to open a FIFO (for reading or writing) waits for ever,
+            // using no CPU: the kernel says so, whatever the load of the machine.
+            ::usleep(20000);
+            if (std::chrono::steady_clock::now() - lastLook < std::chrono::milliseconds(500))
+                continue;
+            lastLook = std::chrono::steady_clock::now();
+            for (auto& [child, r] : running) {
+                const std::string wchan = ReadAll("/proc/" + std::to_string(child) + "/wchan");
+                r.blockedLooks = wchan == "wait_for_partner" || wchan == "fifo_open" ? r.blockedLooks + 1 : 0;
+                if (r.blockedLooks >= 4 && !r.bBlocked) {
+                    r.bBlocked = true;
+                    ::kill(child, SIGKILL);
+                }
+            }
+            continue;
+        }
         const auto it = running.find(pid);
         if (it == running.end())
             continue;
-        const Running r = it->second;
+        const Running r = std::move(it->second);
         running.erase(it);
+        ++done;
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - r.start).count();
         if (ms > slowestMs) {
             slowestMs = ms;
             slowestIndex = r.index;
         }
-        maxRssKb = std::max(maxRssKb, ru.ru_maxrss);
-        const double cpuMs = CpuMs(ru);
-        slowestCpuMs = std::max(slowestCpuMs, cpuMs);
-        if (g_pStepCpuMs[r.index] > maxStepCpuMs) {
-            maxStepCpuMs = g_pStepCpuMs[r.index];
-            maxStepIndex = r.index;
+        if (ru.ru_maxrss > maxRssKb) {
+            maxRssKb = ru.ru_maxrss;
+            mostRssIndex = r.index;
         }
+        const double cpuMs = CpuMs(ru);
+        mostCpuMs = std::max(mostCpuMs, cpuMs);
+        const ChildFigures& fig = figures[r.index];
+        if (fig.maxStepCpuMs > mostStepMs) {
+            mostStepMs = fig.maxStepCpuMs;
+            mostStepIndex = r.index;
+        }
+        if (fig.openCpuMs > mostOpenMs) {
+            mostOpenMs = fig.openCpuMs;
+            mostOpenIndex = r.index;
+        }
+        mostOpenRssKb = std::max(mostOpenRssKb, fig.openRssKb);
+        mostOpenGrowthKb = std::max(mostOpenGrowthKb, fig.openGrowthKb);
         const int signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        int code = WIFEXITED(status) ? WEXITSTATUS(status) : kCrash;
         // SIGKILL comes from the hard CPU limit, or from the system when memory runs out.
         const bool bOutOfTime =
             signal == SIGXCPU || signal == SIGALRM || (signal == SIGKILL && cpuMs >= o.timeout * 1000.0);
-        const bool bOverMemory =
-            code == kOverMemory || ru.ru_maxrss / 1024 > o.maxMb || signal == SIGKILL ||
-            (code != kAccepted && code != kRefused && sanitizerOutOfMemory(r.path.string() + ".log"));
-        if (bOutOfTime) {
-            ++hangs;
-            keepFailure(r, "hang");
-        } else if (bOverMemory) {
-            ++overMemory;
-            keepFailure(r, "over the memory limit");
-        } else if (code == kAccepted) {
-            ++accepted;
-        } else if (code == kRefused) {
-            ++refused;
-        } else if (code == kNotReopened) {
-            ++notReopened;
-            keepFailure(r, "accepted, and what it saved does not open again as it was");
-        } else if (code == kOutOfBounds) {
-            ++outOfBounds;
-            keepFailure(r, "accepted with a value out of its range");
-        } else {
-            ++crashes;
-            keepFailure(r, signal ? strsignal(signal) : "crash (sanitizer or exit code " + std::to_string(code) + ")");
+        const bool bOverMemory = code == kOverMemory || ru.ru_maxrss / 1024 > o.maxMb || signal == SIGKILL ||
+                                 ((code == kCrash || !FindFault(code)) && code != kAccepted && code != kRefused &&
+                                  sanitizerOutOfMemory(r.dir / "log"));
+        if (r.bBlocked)
+            code = kBlocked;
+        else if (bOutOfTime || bOverMemory)
+            code = r.mutant.ops.find("many ") != std::string::npos ? kManyElements : bOutOfTime ? kHang : kOverMemory;
+        else if (code != kAccepted && code != kRefused && !FindFault(code))
+            code = kCrash;
+        ++counts[code];
+        if (code == kAccepted && fig.maxStepCpuMs > mostAcceptedStepMs) {
+            mostAcceptedStepMs = fig.maxStepCpuMs;
+            mostAcceptedStepIndex = r.index;
         }
+        if (o.bVerbose)
+            std::printf("%lld: %s, %.0f ms CPU, %ld MB (%s of %s; in a %s; saved over: %s)\n", r.index,
+                        ResultText(code), cpuMs, ru.ru_maxrss / 1024, r.mutant.ops.c_str(), r.mutant.seed->name.c_str(),
+                        kPlaceNames[static_cast<int>(r.mutant.place)], kTargetNames[static_cast<int>(r.mutant.target)]);
+        if (code != kAccepted && code != kRefused)
+            keepFailure(r, code,
+                        code == kCrash && signal ? std::string(strsignal(signal)) : std::string(FindFault(code)->text));
         std::error_code ec;
-        fs::remove(r.path, ec);
-        fs::remove(r.path.string() + ".log", ec);
-        fs::remove(r.path.string() + ".first", ec);
-        fs::remove(r.path.string() + ".second", ec);
-        const long long done = accepted + refused + crashes + hangs + overMemory + notReopened + outOfBounds;
+        fs::remove_all(r.dir, ec);
         if (done % 10000 == 0)
             std::fprintf(stderr, "%lld of %lld done\n", done, o.count);
     }
     fs::remove_all(work);
 
-    std::printf("mutants %lld (seed %llu): accepted %lld, refused %lld, crashes %lld, hangs %lld, over %lld MB %lld, "
-                "saves that do not open again as saved %lld, accepted out of range %lld; "
-                "slowest %.0f ms (mutant %lld), most CPU %.0f ms, most CPU of a step %.0f ms (mutant %lld, "
-                "limit %d s), peak memory %ld MB\n",
-                o.count, static_cast<unsigned long long>(o.seed), accepted, refused, crashes, hangs, o.maxMb,
-                overMemory, notReopened, outOfBounds, slowestMs, slowestIndex, slowestCpuMs, maxStepCpuMs, maxStepIndex,
-                o.timeout, maxRssKb / 1024);
-    const long long failed = crashes + hangs + overMemory + notReopened + outOfBounds;
-    std::printf("%lld passed, %lld failed\n", o.count - failed, failed);
+    long long failed = 0, pending = 0;
+    std::string faults;
+    for (const FaultName& f : kFaults) {
+        const long long n = counts[f.code];
+        const bool bPending = o.pending.count(f.name) != 0;
+        faults += std::string(", ") + f.name + (bPending ? " (pending)" : "") + " " + std::to_string(n);
+        (bPending ? pending : failed) += n;
+    }
+    std::printf("mutants %lld (seed %llu): accepted %lld, refused %lld%s\n", o.count,
+                static_cast<unsigned long long>(o.seed), counts[kAccepted], counts[kRefused], faults.c_str());
+    std::printf("slowest %.0f ms (mutant %lld); CPU: most of a child %.0f ms, of a step %.0f ms (mutant %lld; limit "
+                "%d s), of a step of an accepted mutant %.0f ms (mutant %lld), of an open %.0f ms (mutant %lld)\n",
+                slowestMs, slowestIndex, mostCpuMs, mostStepMs, mostStepIndex, o.timeout, mostAcceptedStepMs,
+                mostAcceptedStepIndex, mostOpenMs, mostOpenIndex);
+    std::printf("memory: peak of a child %ld MB (mutant %lld); an open added at most %ld MB (limit %ld MB) and "
+                "ended at most at %ld MB; a child may grow by %lld MB of address space\n",
+                maxRssKb / 1024, mostRssIndex, mostOpenGrowthKb / 1024, kOpenMemoryMb, mostOpenRssKb / 1024, o.maxMb);
+    std::printf("the runner's own CPU time (seeds, damage, checks of the ends): %.1f s\n", OwnCpuMs() / 1000);
+    std::printf("%lld passed, %lld failed, %lld pending\n", o.count - failed - pending, failed, pending);
     return failed == 0 ? 0 : 1;
 }
