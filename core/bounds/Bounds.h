@@ -68,7 +68,7 @@ inline constexpr std::int64_t MaxResultBytes = std::int64_t{1} << 30;
 // each load placed and at the stations of the spans it lands on; see
 // CMovingLoadAnalysis::StationVisitsPerPosition): about a second of the fast path on this
 // generation of machines, for a run that is the first of its process.
-inline constexpr double MostWindowStationVisits = 2.5e8;
+inline constexpr double MostWindowStationVisits = 2e8;
 
 // ---- reference collections
 inline constexpr RealBound OverstressFactor{0.1, 10.0, L""};
