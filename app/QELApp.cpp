@@ -459,9 +459,10 @@ void CQELApp::OfferRecoveredCases()
     const std::wstring sFolder = QDir::toNativeSeparators(m_pRecovery->GetFolder()).toStdWString();
     switch (question.GetAnswer()) {
     case CRecoveryQuestion::Answer::Keep:
-        AddStatusMessage(L"Kept " + std::to_wstring(copies.size()) + L" recovery " +
-                         (copies.size() == 1 ? L"copy" : L"copies") + L" in " + sFolder +
-                         L": QEL offers them again at the next start");
+        AddStatusMessage(copies.size() == 1
+                             ? L"Kept the recovery copy in " + sFolder + L": QEL offers it again at the next start"
+                             : L"Kept " + std::to_wstring(copies.size()) + L" recovery copies in " + sFolder +
+                                   L": QEL offers them again at the next start");
         return;
     case CRecoveryQuestion::Answer::Discard:
         for (const CCaseRecovery::Orphan& o : copies) {
@@ -480,9 +481,11 @@ void CQELApp::OfferRecoveredCases()
     // The restored case has a copy of its own before the old one goes.
     if (m_pRecovery->SaveNow(QString::fromStdWString(m_sDocTitle)))
         CCaseRecovery::Remove(o);
-    if (copies.size() > 1)
-        AddStatusMessage(L"Kept the other " + std::to_wstring(copies.size() - 1) + L" recovery " +
-                         (copies.size() == 2 ? L"copy" : L"copies") + L" in " + sFolder + L" for the next start");
+    if (copies.size() == 2)
+        AddStatusMessage(L"Kept the other recovery copy in " + sFolder + L" for the next start");
+    else if (copies.size() > 2)
+        AddStatusMessage(L"Kept the other " + std::to_wstring(copies.size() - 1) + L" recovery copies in " + sFolder +
+                         L" for the next start");
 }
 
 bool CQELApp::RestoreRecoveredCase(const QString& sCopy, const QString& sPathName, const QString& sTitle)
