@@ -10,6 +10,7 @@
 
 namespace {
 CMenuInputGuard* g_pGuard = nullptr;
+std::function<qint64()> g_fnClock;
 
 // Clicks the window system collected while a command ran reach us as soon as it returns;
 // past this, whatever comes is taken even without a time stamp to judge it by.
@@ -34,6 +35,16 @@ void CMenuInputGuard::Install()
 bool CMenuInputGuard::IsInstalled()
 {
     return g_pGuard != nullptr;
+}
+
+void CMenuInputGuard::SetClock(std::function<qint64()> fnNow)
+{
+    g_fnClock = std::move(fnNow);
+}
+
+qint64 CMenuInputGuard::Now() const
+{
+    return g_fnClock ? g_fnClock() : m_Clock.elapsed();
 }
 
 bool CMenuInputGuard::eventFilter(QObject* watched, QEvent* e)
@@ -69,7 +80,7 @@ bool CMenuInputGuard::eventFilter(QObject* watched, QEvent* e)
         return false;
     const QPointer<QMenu> guard(menu);
     const quint64 tClosing = static_cast<const QInputEvent*>(e)->timestamp();
-    const qint64 nReceived = m_Clock.elapsed();
+    const qint64 nReceived = Now();
     QEvent* const outer = std::exchange(m_pDelivering, e);
     QCoreApplication::sendEvent(menu, e);
     m_pDelivering = outer;
@@ -82,17 +93,36 @@ void CMenuInputGuard::NoteTime(const QInputEvent& e)
 {
     if (!e.spontaneous() || e.timestamp() == 0)
         return;
-    const qint64 offset = m_Clock.elapsed() - static_cast<qint64>(e.timestamp());
-    if (!m_bOffsetKnown || offset < m_nOffset)
-        m_nOffset = offset;
+    const qint64 now = Now();
+    const qint64 offset = now - static_cast<qint64>(e.timestamp());
+    const qint64 second = std::max<qint64>(now, 0) / 1000;
+    SecondsLeast& least = m_Least[static_cast<size_t>(second % qint64(m_Least.size()))];
+    if (least.nSecond != second)
+        least = {second, offset};
+    else
+        least.nOffset = std::min(least.nOffset, offset);
+    m_nLastOffset = offset;
     m_bOffsetKnown = true;
+}
+
+qint64 CMenuInputGuard::LeastOffset() const
+{
+    const qint64 second = std::max<qint64>(Now(), 0) / 1000;
+    qint64 offset = m_nLastOffset;
+    bool bFound = false;
+    for (const SecondsLeast& least : m_Least)
+        if (least.nSecond >= 0 && least.nSecond <= second && second - least.nSecond < qint64(m_Least.size())) {
+            offset = bFound ? std::min(offset, least.nOffset) : least.nOffset;
+            bFound = true;
+        }
+    return offset;
 }
 
 void CMenuInputGuard::DropClicksUntilNow(quint64 tClosing, qint64 nReceived, bool bClosedByPress)
 {
     // The window system's time now, on the closing event's clock: its stamp, the time it
     // waited for us beyond the shortest wait seen, and the time we took over it.
-    const qint64 nWaited = nReceived - static_cast<qint64>(tClosing) - m_nOffset;
+    const qint64 nWaited = nReceived - static_cast<qint64>(tClosing) - LeastOffset();
     if (tClosing == 0 || !m_bOffsetKnown || nWaited > kLongestWaitMs) {
         // Stamped on a clock of its own (made by a program, not by the window system):
         // there is nothing to tell the clicks by.
@@ -103,8 +133,8 @@ void CMenuInputGuard::DropClicksUntilNow(quint64 tClosing, qint64 nReceived, boo
     m_bClosedByPress = bClosedByPress;
     m_bPressDropped = false;
     m_tClosing = tClosing;
-    m_tEnd = tClosing + static_cast<quint64>(std::max<qint64>(nWaited, 0) + (m_Clock.elapsed() - nReceived));
-    m_nDropUntil = m_Clock.elapsed() + kDropWindowMs;
+    m_tEnd = tClosing + static_cast<quint64>(std::max<qint64>(nWaited, 0) + (Now() - nReceived));
+    m_nDropUntil = Now() + kDropWindowMs;
 }
 
 bool CMenuInputGuard::Drops(const QMouseEvent& e)
@@ -112,7 +142,7 @@ bool CMenuInputGuard::Drops(const QMouseEvent& e)
     if (!m_bDropping)
         return false;
     const quint64 t = e.timestamp();
-    if (t > m_tEnd || m_Clock.elapsed() > m_nDropUntil) {
+    if (t > m_tEnd || Now() > m_nDropUntil) {
         m_bDropping = false;
         return false;
     }

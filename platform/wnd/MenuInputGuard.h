@@ -19,6 +19,8 @@
 // stamps of their own clock and always count.
 #include <QElapsedTimer>
 #include <QObject>
+#include <array>
+#include <functional>
 
 class QInputEvent;
 class QMouseEvent;
@@ -28,21 +30,35 @@ public:
     // On the application, once; later calls do nothing.
     static void Install();
     static bool IsInstalled();
+    // The process clock the guard reads, in ms (tests stand a clock of their own in for it);
+    // an empty one restores the real clock.
+    static void SetClock(std::function<qint64()> fnNow);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     explicit CMenuInputGuard(QObject* parent);
+    qint64 Now() const;
     void NoteTime(const QInputEvent& e);
+    qint64 LeastOffset() const;
     void DropClicksUntilNow(quint64 tClosing, qint64 nReceived, bool bClosedByPress);
     bool Drops(const QMouseEvent& e);
 
     QEvent* m_pDelivering = nullptr; // the event we hand a menu ourselves
-    // The window system's clock, read off its events: its time is m_Clock's less m_nOffset,
-    // the least difference seen (the one with the shortest way to us).
+    // The window system's clock, read off its events: its time is ours less the least
+    // difference seen (the event with the shortest way to us) over the last minute. A least
+    // difference kept for good would stay behind a clock that runs slower than ours (a
+    // remote display, drift), and the guard's idea of the window system's "now" would run
+    // ahead of it: a click made after a command would count as made during it.
     QElapsedTimer m_Clock;
-    qint64 m_nOffset = 0;
+    // The least difference in each second of our clock, the last minute's kept.
+    struct SecondsLeast {
+        qint64 nSecond = -1; // of our clock
+        qint64 nOffset = 0;
+    };
+    std::array<SecondsLeast, 60> m_Least{};
+    qint64 m_nLastOffset = 0; // when none was seen in the last minute
     bool m_bOffsetKnown = false;
     // Clicks stamped after the closing event's time and up to m_tEnd are dropped.
     bool m_bDropping = false;

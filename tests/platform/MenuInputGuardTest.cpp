@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@ protected:
     void SetUp() override
     {
         CMenuInputGuard::Install();
+        CMenuInputGuard::SetClock({});
         m_pHelp = window.menuBar()->addMenu(QStringLiteral("&Help"));
         m_pPdf = m_pHelp->addAction(QStringLiteral("PDF Help"));
         m_pBar = window.addToolBar(QStringLiteral("Standard"));
@@ -182,3 +184,54 @@ TEST_F(MenuOverToolbar, RightPressBesideAMenuThatIsDeletedOnCloseClosesIt)
     QTest::mouseClick(m_pBar->widgetForAction(m_pLme), Qt::LeftButton);
     EXPECT_EQ(nLme, 1);
 }
+
+namespace {
+
+// The window system's clock against ours after an hour: it lags behind (a remote display
+// whose clock runs slower, 100 ppm gathers 0.36 s an hour) or runs ahead.
+struct Drift {
+    const char* name;
+    qint64 nMs; // the window system's time less ours, beyond what it was an hour before
+};
+
+class MenuOverToolbarDrift : public MenuOverToolbar, public ::testing::WithParamInterface<Drift> {
+protected:
+    void TearDown() override { CMenuInputGuard::SetClock({}); }
+};
+
+}
+
+// Clicks made during the command still go nowhere, and one made 300 ms after it reaches
+// the button beneath. The guard first saw the window system's clock an hour before.
+TEST_P(MenuOverToolbarDrift, AClickMadeAfterTheCommandReachesTheButtonBeneath)
+{
+    // The window system's clock is the one the test's events are stamped with; ours stands
+    // ourLessServer from it (its events reach us at once), far from any clock the guard saw
+    // in this process before, the test's cases included.
+    QTest::lastMouseTimestamp = std::max(QTest::lastMouseTimestamp, 1'500'000'000) + 10'000'000;
+    qint64 ourLessServer = -1'000'000'000;
+    CMenuInputGuard::SetClock([&] { return qint64(QTest::lastMouseTimestamp) + ourLessServer; });
+    QWindow* handle = window.windowHandle();
+    QTest::mouseMove(handle, QPoint(300, 250));
+
+    QTest::lastMouseTimestamp += 3'600'000;
+    ourLessServer -= GetParam().nMs;
+    OpenHelp();
+    const QPoint item = m_pHelp->actionGeometry(m_pPdf).center();
+    QTest::mouseMove(m_pHelp->windowHandle(), item);
+    QTest::mouseClick(m_pHelp->windowHandle(), Qt::LeftButton, {}, item);
+    QTest::qWait(50);
+    ASSERT_EQ(nPdf, 1);
+    EXPECT_EQ(nLme, 0) << "the clicks made while the command ran";
+
+    // 300 ms after the command's end (the test's clock runs on by a double-click interval
+    // after each click: set back to that time).
+    QTest::lastMouseTimestamp = int(m_Stamps.tLast + 1000 + 300 - 1);
+    QWidget* button = m_pBar->widgetForAction(m_pLme);
+    QTest::mouseClick(handle, Qt::LeftButton, {}, button->mapTo(&window, button->rect().center()));
+    EXPECT_EQ(nLme, 1) << "the click made 300 ms after the command";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSystemClock, MenuOverToolbarDrift,
+                         ::testing::Values(Drift{"Lags400ms", -400}, Drift{"Leads400ms", 400}),
+                         [](const ::testing::TestParamInfo<Drift>& info) { return std::string(info.param.name); });
