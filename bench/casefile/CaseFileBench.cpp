@@ -1,15 +1,28 @@
 // Opening and saving a big case: a reference collection of the one-, two- and three-span
 // families of 1, 2, ..., 50 m against the NAASRA 1976 and ABDC 1992 families with
 // overstress, compared with a proposed five-axle vehicle, stepped at 0.1 m. Prints, for
-// each layout and kind of file, the file's size, the time to save and to open it, and
-// the memory used above the case's own while saving and while opening. Each open runs
-// in a fresh process of this program, so that its peak is its own. Rows:
+// each layout and kind of file, the file's size, the processor time to save and to open
+// it (seconds of CPU, so that a busy machine shows the work and not the wait), and the
+// memory used above the case's own while saving and while opening. Each open runs in a
+// fresh process of this program, so that its peak is its own. Rows:
 //   earlier program: the earlier layout, made whole in memory before it is written, and
 //                    read whole into memory and copied into a stream before it is read;
 //   earlier layout:  the earlier layout through the file as it goes;
 //   compact:         the current layout through the file as it goes.
 //
-//   qel_casefile_bench [--step M] [--dir DIR] [--families 1|2] [--keep]
+// With --baseline, the same program built from another commit (the same source, built
+// against that commit's libraries) opens each compact file and saves what it opened,
+// taking turns with this build in fresh processes, and the best of --repeat turns of
+// each are printed side by side.
+//
+// With --sets, it opens instead a case of bridge sets that make the most bridges a case
+// may have (100,000): what the largest accepted file of a few kilobytes
+// builds.
+//
+//   qel_casefile_bench [--step M] [--dir DIR] [--families 1|2] [--keep] [--compact]
+//                      [--baseline OTHER_BENCH] [--repeat N] [--sets]
+// --compact leaves out the earlier layouts (their XML rows take minutes).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,17 +30,20 @@
 #include <filesystem>
 #include <fstream>
 #include <locale>
-#include <string_view>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "app/doc/CaseFile.h"
 #include "core/archive/Crc32.h"
+#include "core/bounds/Bounds.h"
 #include "core/bridge/BridgeSet.h"
 #include "core/library/LMEFactory.h"
 #include "core/loads/LoadModel.h"
@@ -45,6 +61,14 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point t0)
 {
     return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// Processor time of this process, every thread.
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // kB of a line of /proc/self/status.
@@ -121,23 +145,58 @@ void Save(const Variant& v, const std::string& path, const CaseContents& c)
         SaveCaseFile(Utf8ToWide(path), c, v.bBinary, {}, v.bLegacy);
 }
 
-// In a process of its own: opens the file, prints seconds, peak and held MB above the start.
+// In a process of its own: opens the file, prints CPU seconds, peak and held MB above the start.
 int OpenChild(const std::string& path, bool bInMemory)
 {
     g_pSettings->SetDefaults();
     const double base = RssMb();
     ResetPeak();
-    const auto t0 = Clock::now();
+    const double t0 = CpuSeconds();
     CaseContents contents;
     if (bInMemory)
         LoadInMemory(path, contents);
     else
         LoadCaseFile(Utf8ToWide(path), contents);
-    const double t = Seconds(t0);
+    const double t = CpuSeconds() - t0;
     const double peak = PeakMb() - base;
     const double held = RssMb() - base;
     std::printf("%.3f %.1f %.1f\n", t, peak, held);
     return 0;
+}
+
+// In a process of its own: opens the file and saves what it opened to out, in the
+// compact layout of the kind given; prints the CPU seconds of each.
+int ResaveChild(const std::string& path, const std::string& out, bool bBinary)
+{
+    g_pSettings->SetDefaults();
+    CaseContents contents;
+    double t0 = CpuSeconds();
+    LoadCaseFile(Utf8ToWide(path), contents);
+    const double tOpen = CpuSeconds() - t0;
+    t0 = CpuSeconds();
+    SaveCaseFile(Utf8ToWide(out), contents, bBinary);
+    const double tSave = CpuSeconds() - t0;
+    std::printf("%.3f %.3f\n", tOpen, tSave);
+    return 0;
+}
+
+std::string SelfPath()
+{
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    return n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string();
+}
+
+// The first line a command prints, or empty.
+std::string RunForLine(const std::string& cmd)
+{
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p)
+        return {};
+    char line[512] = {};
+    const bool bRead = std::fgets(line, sizeof line, p) != nullptr;
+    pclose(p);
+    return bRead ? line : "";
 }
 
 struct OpenFigures {
@@ -146,19 +205,78 @@ struct OpenFigures {
 
 OpenFigures OpenInChild(const std::string& path, bool bInMemory)
 {
-    char self[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     OpenFigures f;
-    if (n <= 0)
-        return f;
-    const std::string cmd = std::string(self) + (bInMemory ? " --open-in-memory '" : " --open '") + path + "'";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return f;
-    if (std::fscanf(p, "%lf %lf %lf", &f.seconds, &f.peakMb, &f.caseMb) != 3)
+    const std::string line = RunForLine(SelfPath() + (bInMemory ? " --open-in-memory '" : " --open '") + path + "'");
+    if (std::sscanf(line.c_str(), "%lf %lf %lf", &f.seconds, &f.peakMb, &f.caseMb) != 3)
         f = {};
-    pclose(p);
     return f;
+}
+
+struct ResaveFigures {
+    double open = 0, save = 0;
+    bool bOk = false;
+};
+
+ResaveFigures ResaveInChild(const std::string& program, const std::string& path, const std::string& out, bool bBinary)
+{
+    ResaveFigures f;
+    const std::string line =
+        RunForLine(program + " --resave '" + path + "' '" + out + "' " + (bBinary ? "binary" : "xml"));
+    f.bOk = std::sscanf(line.c_str(), "%lf %lf", &f.open, &f.save) == 2;
+    return f;
+}
+
+// Bounds::MaxCaseSetBridges, written out so that this file also builds against the
+// libraries of a commit before it, for --baseline.
+constexpr std::int64_t kMostSetBridges = 100'000;
+
+// The most bridges a case's bridge sets may make together, as full sets of three-span
+// bridges: what opening the largest case the bound accepts builds from a small file.
+void OpenSetsAtTheBound(const fs::path& dir)
+{
+    CaseContents c;
+    const int nSets = static_cast<int>(kMostSetBridges / Bounds::BridgesPerSet.hi);
+    for (int i = 1; i <= nSets; ++i)
+        c.m_vBridgeSet.push_back(std::make_shared<CBridgeSet>(i, L"Full", static_cast<int>(Bounds::BridgesPerSet.hi),
+                                                              BC_THREESPAN, 10.0, 1000.0));
+    std::printf("\nbridge sets at the bound (%d sets of %lld three-span bridges):\n", nSets,
+                static_cast<long long>(Bounds::BridgesPerSet.hi));
+    for (const bool bBinary : {true, false}) {
+        const fs::path file = dir / (bBinary ? "sets-bin.qel" : "sets-xml.qel");
+        SaveCaseFile(Utf8ToWide(file.string()), c, bBinary);
+        const OpenFigures o = OpenInChild(file.string(), false);
+        std::printf("%-24s %7.1f kB, open %.2f s CPU, peak %.1f MB, held %.1f MB\n", bBinary ? "binary" : "XML",
+                    static_cast<double>(fs::file_size(file)) / 1024.0, o.seconds, o.peakMb, o.caseMb);
+        fs::remove(file);
+    }
+}
+
+// Both builds open the same compact file and save what they opened, taking turns.
+void CompareWithBaseline(const std::string& baseline, const fs::path& dir, int repeat)
+{
+    std::printf("\nthis build beside %s (same files, CPU s, best of %d turns each):\n", baseline.c_str(), repeat);
+    std::printf("%-24s %8s %8s %7s %8s %8s %7s\n", "file", "open", "base", "ratio", "save", "base", "ratio");
+    for (const bool bBinary : {true, false}) {
+        const fs::path file = dir / (std::string("case-") + (bBinary ? "bin" : "xml") + ".qel");
+        const fs::path out = dir / "resaved.qel";
+        ResaveFigures mine{1e30, 1e30, true}, base{1e30, 1e30, true};
+        for (int i = 0; i < repeat; ++i) {
+            for (auto [program, best] : {std::pair{SelfPath(), &mine}, std::pair{baseline, &base}}) {
+                const ResaveFigures f = ResaveInChild(program, file.string(), out.string(), bBinary);
+                best->bOk = best->bOk && f.bOk;
+                best->open = std::min(best->open, f.open);
+                best->save = std::min(best->save, f.save);
+            }
+        }
+        fs::remove(out);
+        if (!mine.bOk || !base.bOk) {
+            std::printf("%-24s failed\n", bBinary ? "binary compact" : "XML compact");
+            continue;
+        }
+        std::printf("%-24s %8.3f %8.3f %7.2f %8.3f %8.3f %7.2f\n", bBinary ? "binary compact" : "XML compact",
+                    mine.open, base.open, mine.open / base.open, mine.save, base.save, mine.save / base.save);
+        std::fflush(stdout);
+    }
 }
 
 CaseContents MakeCase(double step, int families)
@@ -195,22 +313,38 @@ int main(int argc, char** argv)
 {
     double step = 0.1;
     int families = 2;
-    bool bKeep = false;
+    int repeat = 3;
+    bool bKeep = false, bCompactOnly = false, bSets = false;
+    std::string baseline;
     fs::path dir = fs::temp_directory_path() / "qel-casefile-bench";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if ((a == "--open" || a == "--open-in-memory") && i + 1 < argc)
             return OpenChild(argv[i + 1], a == "--open-in-memory");
+        if (a == "--resave" && i + 3 < argc)
+            return ResaveChild(argv[i + 1], argv[i + 2], std::string(argv[i + 3]) == "binary");
         if (a == "--step" && i + 1 < argc)
             step = std::atof(argv[++i]);
         else if (a == "--dir" && i + 1 < argc)
             dir = argv[++i];
         else if (a == "--families" && i + 1 < argc)
             families = std::atoi(argv[++i]);
+        else if (a == "--baseline" && i + 1 < argc)
+            baseline = argv[++i];
+        else if (a == "--repeat" && i + 1 < argc)
+            repeat = std::max(1, std::atoi(argv[++i]));
         else if (a == "--keep")
             bKeep = true;
+        else if (a == "--compact")
+            bCompactOnly = true;
+        else if (a == "--sets")
+            bSets = true;
     }
     fs::create_directories(dir);
+    if (bSets) {
+        OpenSetsAtTheBound(dir);
+        return 0;
+    }
 
     const double base = RssMb();
     auto t0 = Clock::now();
@@ -221,14 +355,17 @@ int main(int argc, char** argv)
                 caseMb);
     std::printf("%-24s %9s %8s %8s %12s %12s %10s\n", "file", "size MB", "save s", "open s", "save peak+MB",
                 "open peak MB", "opened MB");
+    std::vector<fs::path> written;
     for (const Variant& v : kVariants) {
+        if (bCompactOnly && v.bLegacy)
+            continue;
         const fs::path file =
             dir / (std::string("case-") + (v.bBinary ? "bin" : "xml") + (v.bLegacy ? "-earlier" : "") + ".qel");
         const double before = RssMb();
         ResetPeak();
-        t0 = Clock::now();
+        const double tCpu = CpuSeconds();
         Save(v, file.string(), c);
-        const double tSave = Seconds(t0);
+        const double tSave = CpuSeconds() - tCpu;
         const double savePeak = PeakMb() - before;
         const double size = static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0);
         if (std::getenv("QEL_BENCH_ESTIMATE"))
@@ -237,9 +374,13 @@ int main(int argc, char** argv)
         std::printf("%-24s %9.1f %8.2f %8.2f %12.1f %12.1f %10.1f\n", v.name, size, tSave, o.seconds, savePeak,
                     o.peakMb, o.caseMb);
         std::fflush(stdout);
-        if (!bKeep)
-            fs::remove(file);
+        written.push_back(file);
     }
+    if (!baseline.empty())
+        CompareWithBaseline(baseline, dir, repeat);
+    if (!bKeep)
+        for (const fs::path& file : written)
+            fs::remove(file);
     double load[3] = {};
     if (getloadavg(load, 3) == 3)
         std::printf("load average: %.2f %.2f %.2f\n", load[0], load[1], load[2]);

@@ -50,6 +50,27 @@ void SerializeAnalysisCount(Archive& ar, std::int64_t& n)
         n = stored;
 }
 
+// A stored result of at most this size stays finite in the reference results combined
+// from it, (f - 1) a + f b with an overstress factor f of at most 10.
+constexpr double kMostSafeResult = 1e300;
+
+bool SafeResult(double v)
+{
+    return std::abs(v) <= kMostSafeResult; // false for a NaN
+}
+
+// Notes a column of stored results that holds a number that is not finite or not safe to
+// combine (the collection then looks at its results, and names the entry that fails).
+template <class Archive>
+void NoteUnsafe(Archive& ar, const std::vector<double>& column)
+{
+    bool bSafe = true;
+    for (double v : column)
+        bSafe = bSafe && SafeResult(v);
+    if (!bSafe)
+        NoteNotFiniteResult(ar);
+}
+
 // A load-effect type as a 32-bit number. Saving only reads the field: a run's worker may be
 // reading the same envelope while the case is saved.
 template <class Archive>
@@ -259,6 +280,8 @@ private:
         std::vector<std::int32_t> kinds;
         std::vector<std::uint32_t> zeros, runs, xLoadModelAt;
         ArchiveColumns(ar, zeros, val, xBeam, xLoadModel, xLoadModelAt, kinds, runs);
+        for (const std::vector<double>* column : {&val, &xBeam, &xLoadModel})
+            NoteUnsafe(ar, *column);
         if (zeros.empty())
             zeros.push_back(static_cast<std::uint32_t>(std::min<std::size_t>(n, UINT32_MAX)));
         std::vector<double> values;
@@ -410,6 +433,10 @@ void SerializeCompact(Archive& ar, CEnvelopeResults& r)
     }
     ArchiveNumbers(ar, "m_Stations", shared.stations, true);
     ArchiveNumbers(ar, "m_Positions", shared.positions, true);
+    if constexpr (bLoading) {
+        NoteUnsafe(ar, shared.stations);
+        NoteUnsafe(ar, shared.positions);
+    }
     CCompactEnvelope bmd(r.m_pEnvBMD, r.m_pBridge, shared);
     ar& make_nvp("m_EnvBMD", bmd);
     CCompactEnvelope sfd(r.m_pEnvSFD, r.m_pBridge, shared);
@@ -451,6 +478,10 @@ void PointLoadEffect::serialize(Archive& ar, const unsigned int)
     ar& make_nvp("val", val);
     ar& make_nvp("xBeam", xBeam);
     ar& make_nvp("xLoadModel", xLoadModel);
+    if constexpr (Archive::is_loading::value)
+        if (!(envelope_archive::SafeResult(val) && envelope_archive::SafeResult(xBeam) &&
+              envelope_archive::SafeResult(xLoadModel)))
+            NoteNotFiniteResult(ar);
     envelope_archive::StoreType(ar, type, "type");
     ar& make_nvp("pLM", pLM);
 }

@@ -167,7 +167,11 @@ void CReferenceCollection::serialize(Archive& ar, const unsigned int fileVersion
         if (AnyHole(m_vLME, m_vBS, m_vRefSet))
             ThrowArchiveError("empty member in reference collection");
         ThrowIfRefused(*this, CheckRefCollectionValues(*this));
-        ThrowIfRefused(*this, CheckRefCollectionResults(*this));
+        // The readers looked at every stored number as they read it: the results are looked
+        // at again, to name the entry, only when one was not finite or was so large that the
+        // combined reference results made from it may not be.
+        if (NotFiniteResultRead(ar))
+            ThrowIfRefused(*this, CheckRefCollectionResults(*this));
         m_nRefSet = static_cast<std::int32_t>(m_vRefSet.size());
     }
 }

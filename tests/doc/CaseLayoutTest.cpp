@@ -349,6 +349,36 @@ TEST_F(CaseLayoutTest, MoreReactionHistoriesThanTheBridgeHasSupportsAreRefused)
     }
 }
 
+// The reference results of a collection with overstress are not stored but combined on
+// opening, (f - 1) overstress + f live with f = 1.4. A stored live-load value of 1.7e308
+// is finite, but 1.4 times it is not: the combined entry is refused by name, while 1e300,
+// whose combination stays finite, opens.
+TEST_F(CaseLayoutTest, AStoredResultWhoseCombinationIsNotFiniteIsRefused)
+{
+    const std::string good = MakeCaseFileData(TinyCollectionCase(), false);
+    const size_t live = good.find("<m_vLiveLoadCritEnv");
+    ASSERT_NE(live, std::string::npos);
+    size_t start = good.find("<val>", good.find("<m_EnvBMD", live)) + 5;
+    while (good[start] == '<') // the first list of values that holds some
+        start = good.find("<val>", start) + 5;
+    const size_t end = good.find_first_of(" <", start);
+    ASSERT_GT(std::stod(good.substr(start, end - start)), 0.0); // a maximum: 1.4 times it grows
+    for (const char* value : {"1e300", "1.7e308"}) {
+        SCOPED_TRACE(value);
+        std::string bad = good;
+        bad.replace(start, end - start, value);
+        const std::string error = ReadError(bad);
+        if (std::string(value) == "1e300") {
+            EXPECT_EQ(error, "");
+            continue;
+        }
+        EXPECT_TRUE(error.starts_with("Reference collection 1 \"RC\": reference set 1, reference results of bridge "
+                                      "1: the bending moment maximum "))
+            << error;
+        EXPECT_TRUE(error.ends_with(" value is not a finite number")) << error;
+    }
+}
+
 }
 
 namespace {
