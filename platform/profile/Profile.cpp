@@ -1,14 +1,14 @@
 #include "platform/profile/Profile.h"
 
-#include <QEvent>
+#include <QCoreApplication>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QString>
-#include <QTemporaryDir>
+#include <QTimer>
+#include <QVariantMap>
 #include <algorithm>
 #include <filesystem>
-#include <memory>
-#include <vector>
 
 #include "platform/base/CLocale.h"
 #include "platform/base/FileReplace.h"
@@ -30,93 +30,112 @@ QString ProfilePath()
 
 const wchar_t* const kNotKept = L"The window layout, the recent files and the start count of this run are not kept.\n";
 
-// Qt would write pending values from the event loop, where the file is not looked at
-// first; here they are written by Flush only.
-class CNoAutoSync : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::UpdateRequest; }
-};
-
+// The run's values are held here; the file is read once and written by Flush, each time
+// after a look at what the name is, by a QSettings object made for that one step. One kept
+// for the run would write its pending values when destroyed, wherever the name then led.
 struct CStore {
-    CNoAutoSync noAutoSync;
-    // One object for the run: Qt writes it back when it is flushed or destroyed.
-    std::unique_ptr<QSettings> pSettings;
-    // Where the values of a run whose profile is left alone are kept meanwhile.
-    std::unique_ptr<QTemporaryDir> pApart;
+    bool bOpen = false;
+    bool bApart = false; // the file is left alone for the rest of the run
     bool bRead = true;
     bool bTold = false;
+    bool bFlushPosted = false;
     std::wstring sProblem;
+    QString sPath;
+    QVariantMap values;
+    QSet<QString> changed; // written or removed since the last flush
 
     void Tell(const std::wstring& sText)
     {
         if (!bTold && sProblem.empty())
             sProblem = sText;
     }
-    void Make(const QString& path)
-    {
-        pSettings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-        pSettings->installEventFilter(&noAutoSync);
-    }
-    void KeepApart()
-    {
-        pApart = std::make_unique<QTemporaryDir>();
-        Make(pApart->filePath(QStringLiteral("QEL.conf")));
-        bRead = false;
-    }
-    // The file became something else while the program ran: the values go on apart, and
-    // the object that would write them there is never destroyed (it would write them).
-    void LeaveFile()
-    {
-        static auto* left = new std::vector<QSettings*>;
-        QSettings* old = pSettings.release();
-        left->push_back(old);
-        KeepApart();
-        for (const QString& key : old->allKeys())
-            pSettings->setValue(key, old->value(key));
-        bRead = true;
-    }
     void Open()
     {
-        const QString path = ProfilePath();
-        const std::wstring sPath = path.toStdWString();
-        const std::filesystem::path file = WideToPath(sPath);
+        bOpen = true;
+        sPath = ProfilePath();
+        const std::wstring sName = sPath.toStdWString();
+        const std::filesystem::path file = WideToPath(sName);
         if (IsNotAFile(file)) {
-            Tell(L"Problem loading the profile " + sPath + L".\n" + Utf8ToWide(kNotAFileMessage) +
+            Tell(L"Problem loading the profile " + sName + L".\n" + Utf8ToWide(kNotAFileMessage) +
                  L"\nIt is left as it is. " + kNotKept);
-            KeepApart();
+            bApart = true;
+            bRead = false;
             return;
         }
-        Make(path);
-        if (pSettings->status() == QSettings::NoError)
+        QSettings settings(sPath, QSettings::IniFormat);
+        if (settings.status() == QSettings::NoError) {
+            for (const QString& key : settings.allKeys())
+                values.insert(key, settings.value(key));
             return;
-        const bool bDamaged = pSettings->status() == QSettings::FormatError;
-        pSettings.reset();
+        }
+        bRead = false;
+        const bool bDamaged = settings.status() == QSettings::FormatError;
         const std::wstring sWhy = bDamaged ? L"It is damaged or was not written by QEL.\n" : L"It cannot be opened.\n";
         const std::filesystem::path bad = bDamaged ? MoveAsideAsBad(file) : std::filesystem::path();
         if (bad.empty()) {
-            Tell(L"Problem loading the profile " + sPath + L".\n" + sWhy + L"It is left as it is. " + kNotKept);
-            KeepApart();
+            Tell(L"Problem loading the profile " + sName + L".\n" + sWhy + L"It is left as it is. " + kNotKept);
+            bApart = true;
             return;
         }
-        Tell(L"Problem loading the profile " + sPath + L".\n" + sWhy + L"It is kept as " + PathToWide(bad.filename()) +
+        Tell(L"Problem loading the profile " + sName + L".\n" + sWhy + L"It is kept as " + PathToWide(bad.filename()) +
              L"; the window layout, the recent files and the start count begin afresh.\n");
-        Make(path);
-        bRead = false;
+    }
+    void Flush()
+    {
+        if (!bOpen)
+            Open();
+        if (bApart || changed.isEmpty())
+            return;
+        const std::wstring sName = sPath.toStdWString();
+        if (IsNotAFile(WideToPath(sName))) {
+            Tell(L"Problem saving the profile " + sName + L".\n" + Utf8ToWide(kNotAFileMessage) +
+                 L"\nIt is left as it is. " + kNotKept);
+            bApart = true;
+            return;
+        }
+        // Only what this run changed: another QEL's changes to other values stay.
+        QSettings settings(sPath, QSettings::IniFormat);
+        for (const QString& key : changed) {
+            const auto it = values.constFind(key);
+            if (it != values.constEnd())
+                settings.setValue(key, *it);
+            else
+                settings.remove(key);
+        }
+        settings.sync();
+        changed.clear();
+        if (settings.status() != QSettings::NoError)
+            Tell(L"Problem saving the profile " + sName + L".\nThe file could not be written. " + kNotKept);
     }
 };
 
-CStore& TheStore()
+CStore& Store()
 {
     static CStore store;
+    if (!store.bOpen)
+        store.Open();
     return store;
 }
 
-QSettings& Store()
+QVariant Value(const std::wstring& section, const std::wstring& entry)
 {
-    CStore& s = TheStore();
-    if (!s.pSettings)
-        s.Open();
-    return *s.pSettings;
+    return Store().values.value(Key(section, entry));
+}
+
+// Written soon after, from the event loop, as Qt would: values outlive a run that crashes.
+void SetValue(const std::wstring& section, const std::wstring& entry, const QVariant& value)
+{
+    CStore& s = Store();
+    const QString key = Key(section, entry);
+    s.values.insert(key, value);
+    s.changed.insert(key);
+    if (!s.bFlushPosted && QCoreApplication::instance()) {
+        s.bFlushPosted = true;
+        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+            Store().bFlushPosted = false;
+            Store().Flush();
+        });
+    }
 }
 
 const wchar_t* const kRecentSection = L"Recent File List";
@@ -126,56 +145,44 @@ const wchar_t* const kRecentSection = L"Recent File List";
 int CProfile::GetInt(const std::wstring& section, const std::wstring& entry, int nDefault)
 {
     bool ok = false;
-    const int n = Store().value(Key(section, entry)).toInt(&ok);
+    const int n = Value(section, entry).toInt(&ok);
     return ok ? n : nDefault;
 }
 
 void CProfile::WriteInt(const std::wstring& section, const std::wstring& entry, int nValue)
 {
-    Store().setValue(Key(section, entry), nValue);
+    SetValue(section, entry, nValue);
 }
 
 std::wstring CProfile::GetString(const std::wstring& section, const std::wstring& entry, const std::wstring& sDefault)
 {
-    const QVariant v = Store().value(Key(section, entry));
+    const QVariant v = Value(section, entry);
     return v.isValid() ? v.toString().toStdWString() : sDefault;
 }
 
 void CProfile::WriteString(const std::wstring& section, const std::wstring& entry, const std::wstring& sValue)
 {
-    Store().setValue(Key(section, entry), QString::fromStdWString(sValue));
+    SetValue(section, entry, QString::fromStdWString(sValue));
 }
 
 QByteArray CProfile::GetBinary(const std::wstring& section, const std::wstring& entry)
 {
-    return Store().value(Key(section, entry)).toByteArray();
+    return Value(section, entry).toByteArray();
 }
 
 void CProfile::WriteBinary(const std::wstring& section, const std::wstring& entry, const QByteArray& value)
 {
-    Store().setValue(Key(section, entry), value);
+    SetValue(section, entry, value);
 }
 
 void CProfile::Flush()
 {
-    CStore& s = TheStore();
-    Store();
-    if (!s.pApart && IsNotAFile(WideToPath(s.pSettings->fileName().toStdWString()))) {
-        s.Tell(L"Problem saving the profile " + s.pSettings->fileName().toStdWString() + L".\n" +
-               Utf8ToWide(kNotAFileMessage) + L"\nIt is left as it is. " + kNotKept);
-        s.LeaveFile();
-        return;
-    }
-    s.pSettings->sync();
-    if (s.pSettings->status() != QSettings::NoError && !s.pApart)
-        s.Tell(L"Problem saving the profile " + s.pSettings->fileName().toStdWString() +
-               L".\nThe file could not be written. " + kNotKept);
+    Store().Flush();
 }
 
 std::wstring CProfile::TakeProblem()
 {
-    CStore& s = TheStore();
-    Store();
+    CStore& s = Store();
     std::wstring sProblem;
     std::swap(sProblem, s.sProblem);
     if (!sProblem.empty())
@@ -185,29 +192,35 @@ std::wstring CProfile::TakeProblem()
 
 bool CProfile::WasRead()
 {
-    Store();
-    return TheStore().bRead;
+    return Store().bRead;
 }
 
 void CProfile::Reopen()
 {
-    CStore& s = TheStore();
-    s.pSettings.reset();
-    s.pApart.reset();
-    s.bRead = true;
-    s.bTold = false;
-    s.sProblem.clear();
+    CStore& s = Store();
+    s.Flush();
+    const bool bFlushPosted = s.bFlushPosted;
+    s = CStore();
+    s.bFlushPosted = bFlushPosted;
 }
 
 void CProfile::Clear()
 {
-    Store().clear();
-    Store().sync();
+    CStore& s = Store();
+    for (auto it = s.values.constBegin(); it != s.values.constEnd(); ++it)
+        s.changed.insert(it.key());
+    s.values.clear();
+    if (!s.bApart && !IsNotAFile(WideToPath(s.sPath.toStdWString()))) {
+        QSettings settings(s.sPath, QSettings::IniFormat);
+        settings.clear();
+        settings.sync();
+        s.changed.clear();
+    }
 }
 
 std::wstring CProfile::FileName()
 {
-    return Store().fileName().toStdWString();
+    return Store().sPath.toStdWString();
 }
 
 // ---------------------------------------------------------------- recent files

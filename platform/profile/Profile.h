@@ -23,15 +23,15 @@ public:
     // The file behind the profile.
     static std::wstring FileName();
 
-    // A profile that is no file, cannot be opened or is damaged is left as it is (a damaged
-    // one is moved aside as "<name>.bad", ".bad.1", ...) and the run keeps its values apart;
+    // A profile that is no file or cannot be opened is left as it is, and the run's values
+    // are kept in memory only; a damaged one is moved aside as "<name>.bad" (".bad.1", ...);
     // one that cannot be written loses this run's values. What happened is told once: the
     // text, or "" when there is nothing (more) to tell.
     static std::wstring TakeProblem();
     // False when the profile the run started with could not be read whole.
     static bool WasRead();
-    // Forgets the values held and reads the file again at the next use, as a new run does;
-    // pending changes are dropped (tests: Flush first).
+    // Writes what changed, forgets the values held and reads the file again at the next
+    // use, as a new run does.
     static void Reopen();
 };
 

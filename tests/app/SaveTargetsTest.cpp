@@ -58,6 +58,7 @@ protected:
         UseAnalysisDialogs(nullptr);
         AppFixture::TearDown();
         // The next test starts from a profile that is a file again.
+        CProfile::Flush();
         fs::remove_all(ConfigDir() / "Orrinvale");
         CProfile::Reopen();
     }
@@ -225,6 +226,34 @@ TEST_F(SaveTargets, AProfileThatIsNoFileIsLeftAsItIsAndSaidOnce)
         Quit();
         EXPECT_EQ(boxes.size(), 1u); // nothing more at exit
         EXPECT_EQ(Describe(ProfileFile().parent_path()), before);
+        boxes.clear();
+    }
+}
+
+// A profile put out of place while QEL runs is not written over at the exit either; the
+// run's values stay readable to the end.
+TEST_F(SaveTargets, AProfileThatBecomesNoFileWhileQELRunsIsLeftAsItIs)
+{
+    SaveUserSettings(100);
+    for (const char* kind : kNotAFileKinds) {
+        SCOPED_TRACE(kind);
+        NextProfile([](const fs::path& p) { std::ofstream(p) << "[Uses]\nNumber=4\n"; });
+        Start();
+        EXPECT_EQ(app->m_nUseCount, 5);
+        fs::remove(ProfileFile());
+        if (!MakeNotAFile(kind, ProfileFile())) {
+            Quit();
+            continue;
+        }
+        const std::string before = Describe(ProfileFile().parent_path());
+        Frame().OnApplicationLook(217);
+        Quit();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, L"Problem saving the profile " + ProfileFile().wstring() + L".\n" + kNotAFile +
+                                     L"\nIt is left as it is. The window layout, the recent files and the start "
+                                     L"count of this run are not kept.\n");
+        EXPECT_EQ(Describe(ProfileFile().parent_path()), before);
+        EXPECT_EQ(CProfile::GetInt(L"Workspace", L"ApplicationLook", 0), 217);
         boxes.clear();
     }
 }
