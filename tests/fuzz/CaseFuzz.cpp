@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cmath>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -410,8 +411,16 @@ constexpr int kDefaultStepCpuSeconds = 5;
 #endif
 
 // Each step of a child (the open, each kind's save and reopen) has the CPU time of the
-// run's --timeout; past it the child gets SIGXCPU, which the runner counts as a hang.
+// run's --timeout, and a tenth of it more for each megabyte of the file, which a sound
+// reader and writer need in proportion (a case of 25 MB takes 2 s to open in the release
+// build, 30 s under the sanitizers); past it the child gets SIGXCPU, which the runner
+// counts as a hang.
 int g_nStepCpuSeconds = kDefaultStepCpuSeconds;
+
+int StepCpuSeconds(int timeout, size_t fileBytes)
+{
+    return timeout + static_cast<int>(std::ceil(timeout / 10.0 * static_cast<double>(fileBytes) / (1 << 20)));
+}
 
 // What a child leaves for the runner's summary, in memory shared with it.
 struct ChildFigures {
@@ -1017,7 +1026,7 @@ int OpenHere(const Options& o, const Mutant& m, const fs::path& work, const std:
     fs::create_directories(dir);
     const fs::path path = PlaceMutant(m, dir, name);
     LimitMemory(o.maxMb);
-    g_nStepCpuSeconds = o.timeout;
+    g_nStepCpuSeconds = StepCpuSeconds(o.timeout, m.data.size());
     g_stepStartMs = OwnCpuMs(); // the seeds' making is no step
     g_bPrintSteps = true;
     SayWhichStep();
@@ -1162,7 +1171,7 @@ int main(int argc, char** argv)
                 // turn a slow step into one; the wall-clock alarm only catches a child that
                 // waits for ever without using the CPU, with a wide margin: a machine short
                 // of memory stalls a child for a minute and more without it using any.
-                g_nStepCpuSeconds = o.timeout;
+                g_nStepCpuSeconds = StepCpuSeconds(o.timeout, r.mutant.data.size());
                 ::alarm(static_cast<unsigned>(std::max(600, o.timeout * 120)));
                 LimitMemory(o.maxMb);
                 SayWhichStep();
@@ -1268,7 +1277,8 @@ int main(int argc, char** argv)
     std::printf("mutants %lld (seed %llu): accepted %lld, refused %lld%s\n", o.count,
                 static_cast<unsigned long long>(o.seed), counts[kAccepted], counts[kRefused], faults.c_str());
     std::printf("slowest %.0f ms (mutant %lld); CPU: most of a child %.0f ms, of a step %.0f ms (mutant %lld; limit "
-                "%d s), of a step of an accepted mutant %.0f ms (mutant %lld), of an open %.0f ms (mutant %lld)\n",
+                "%d s and a tenth more per MB), of a step of an accepted mutant %.0f ms (mutant %lld), of an open %.0f "
+                "ms (mutant %lld)\n",
                 slowestMs, slowestIndex, mostCpuMs, mostStepMs, mostStepIndex, o.timeout, mostAcceptedStepMs,
                 mostAcceptedStepIndex, mostOpenMs, mostOpenIndex);
     std::printf("memory: peak of a child %ld MB (mutant %lld); an open added at most %ld MB (limit %ld MB) and "

@@ -640,8 +640,9 @@ void ManyElements(std::string& s, Rng& rng, std::string& ops)
     if (itemEnd == std::string::npos)
         return;
     std::string item = AsLaterItem(s.substr(itemAt, itemEnd - itemAt));
-    // At most 32 MB more: a file as large as a big case, not one that fills the disk.
-    copies = std::max<size_t>(1, std::min(copies, (size_t(32) << 20) / std::max<size_t>(1, item.size())));
+    // At most 4 MB more: many elements, not a big case, which the sanitizers would take
+    // minutes over.
+    copies = std::max<size_t>(1, std::min(copies, (size_t(4) << 20) / std::max<size_t>(1, item.size())));
     const bool bBig = item.find("<m_nBridge>") != std::string::npos && Pick(rng, 3) == 0;
     if (bBig) {
         const auto set = [&](const char* tag, const char* value) {
