@@ -304,7 +304,7 @@ void CMainFrame::CreateStatusBar()
     m_pLockKeys = new CLockKeyPanes(statusBar());
 }
 
-QDockWidget* CMainFrame::MakePane(int nPaneId, Qt::DockWidgetArea area)
+QDockWidget* CMainFrame::MakePane(int nPaneId, Qt::DockWidgetArea area, bool* pbRestored)
 {
     auto* dock = new QDockWidget(PaneTitle(nPaneId), this);
     dock->setObjectName(QStringLiteral("Pane%1").arg(nPaneId));
@@ -319,12 +319,21 @@ QDockWidget* CMainFrame::MakePane(int nPaneId, Qt::DockWidgetArea area)
     default: content = new QWidget(dock); break;
     }
     dock->setWidget(content);
-    addDockWidget(area, dock);
+    // Asked before the pane is docked: once it is in the layout, Qt reports every pane as
+    // restored, kept place or not.
+    const bool bRestored = pbRestored && restoreDockWidget(dock);
+    if (pbRestored)
+        *pbRestored = bRestored;
+    if (!bRestored)
+        addDockWidget(area, dock);
     m_pDocking->AddPane(dock);
-    if (nPaneId == ID_PANE_ELEMENTS || nPaneId == ID_PANE_SETTINGS)
-        resizeDocks({dock}, {200}, Qt::Horizontal);
-    else if (nPaneId != ID_PANE_PDFHELP) // placed by PlacePdfPane
-        resizeDocks({dock}, {100}, Qt::Vertical);
+    // PlacePdfPane gives the manual its size.
+    if (!bRestored && nPaneId != ID_PANE_PDFHELP) {
+        if (nPaneId == ID_PANE_ELEMENTS || nPaneId == ID_PANE_SETTINGS)
+            resizeDocks({dock}, {200}, Qt::Horizontal);
+        else
+            resizeDocks({dock}, {100}, Qt::Vertical);
+    }
     m_Panes.emplace(nPaneId, dock);
     return dock;
 }
@@ -386,13 +395,12 @@ QDockWidget* CMainFrame::ShowPane(int nPaneId)
 {
     QDockWidget* dock = GetPane(nPaneId);
     if (!dock) {
-        dock = MakePane(nPaneId, Qt::RightDockWidgetArea);
         // A pane made after start-up takes the place the user last gave it.
-        const bool bRestored = restoreDockWidget(dock);
+        bool bRestored = false;
+        dock = MakePane(nPaneId, Qt::RightDockWidgetArea, &bRestored);
         dock->show();
         // It was hidden to a side bar when the frame was closed.
-        if (bRestored)
-            m_pDocking->RestorePane(dock);
+        m_pDocking->RestorePane(dock);
         if (nPaneId == ID_PANE_PDFHELP && !dock->isFloating() && !m_pDocking->IsAutoHidden(dock)) {
             layout()->activate();
             // A strip under another pane is no place to read a manual in.

@@ -140,7 +140,8 @@ private:
     void OnCreate();
     void CreateMenusAndToolBars();
     void CreateStatusBar();
-    QDockWidget* MakePane(int nPaneId, Qt::DockWidgetArea area);
+    // pbRestored: the pane takes the place the layout kept for it, if any, and says so.
+    QDockWidget* MakePane(int nPaneId, Qt::DockWidgetArea area, bool* pbRestored = nullptr);
     // Docks the manual's pane beside the panes at the right, at its width.
     void PlacePdfPane(QDockWidget* dock);
     // The panes docked, shown and not hidden to a side bar, in one dock area.

@@ -493,6 +493,10 @@ TEST_F(PanesInShell, ManualPaneShowsAPdfAndIgnoresOtherFiles)
     const auto pdf = WriteManual();
     Frame().showNormal();
     Frame().resize(1280, 860);
+    // A pane opened and closed at the right before leaves the manual its width.
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_PANE_SETTINGS));
+    ProcessEvents();
+    Frame().GetPane(ID_PANE_SETTINGS)->close();
     ProcessEvents();
     ASSERT_TRUE(Frame().ExecuteCommand(ID_PANE_PDFHELP));
     EXPECT_TRUE(boxes.empty());
