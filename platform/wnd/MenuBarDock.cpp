@@ -196,18 +196,9 @@ void CMenuBarDock::SetFloating(bool bFloating)
 
 bool CMenuBarDock::eventFilter(QObject* watched, QEvent* e)
 {
-    // An open menu of the upright bar: Alt and another menu's letter opens that one instead,
-    // as the bar does.
-    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) && IsUpright()) {
-        if (auto* menu = qobject_cast<QMenu*>(watched); menu && m_Menus.contains(menu)) {
-            const int nOther = MenuForLetter(menu, static_cast<const QKeyEvent&>(*e));
-            if (nOther < 0)
-                return false;
-            if (e->type() == QEvent::KeyPress)
-                OpenBesideButton(nOther);
-            e->accept();
-            return true;
-        }
+    if (IsUpright()) {
+        if (auto* menu = qobject_cast<QMenu*>(watched); menu && m_Menus.contains(menu))
+            return UprightMenuKey(menu, e);
     }
     if (!m_bWatchingKeys || !watched->isWidgetType())
         return false;
@@ -237,16 +228,40 @@ bool CMenuBarDock::eventFilter(QObject* watched, QEvent* e)
     }
 }
 
+bool CMenuBarDock::UprightMenuKey(QMenu* menu, QEvent* e)
+{
+    const bool bPress = e->type() == QEvent::KeyPress;
+    if (!bPress && e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyRelease)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(*e);
+    // A menu closes as Alt goes down, and the letter typed with it would reach whichever
+    // window the window system sends it to as the menu goes. The menu stays while Alt is
+    // down; Alt pressed and let go alone closes it, as on the bar.
+    if (key.key() == Qt::Key_Alt || key.key() == Qt::Key_Meta) {
+        if (bPress)
+            m_bAltAlone = true;
+        else if (e->type() == QEvent::KeyRelease && std::exchange(m_bAltAlone, false))
+            menu->hide();
+        return e->type() != QEvent::ShortcutOverride;
+    }
+    if (bPress)
+        m_bAltAlone = false;
+    // Alt and another menu's letter opens that one instead, as the bar does.
+    const int nOther = e->type() == QEvent::KeyRelease ? -1 : MenuForLetter(menu, key);
+    if (nOther < 0)
+        return false;
+    if (bPress)
+        OpenBesideButton(nOther);
+    e->accept();
+    return true;
+}
+
 int CMenuBarDock::MenuForLetter(const QMenu* open, const QKeyEvent& key) const
 {
+    // Another menu's, even where an item of the open menu has the letter: on the bar, Alt
+    // closes the open menu before the letter comes, and the letter goes to the bar.
     const QChar letter = AltLetter(key);
-    if (letter.isNull())
-        return -1;
-    // The open menu's own items come first, as in a menu of the bar.
-    for (const QAction* a : open->actions())
-        if (a->isVisible() && MnemonicOf(a->text()) == letter)
-            return -1;
-    for (int i = 0; i < m_Menus.size(); ++i)
+    for (int i = 0; i < m_Menus.size() && !letter.isNull(); ++i)
         if (m_Menus[i] != open && MnemonicOf(m_Menus[i]->title()) == letter)
             return i;
     return -1;
@@ -269,6 +284,7 @@ void CMenuBarDock::OpenBesideButton(int nMenu)
     const QPoint at = bLeftward ? button->mapToGlobal(QPoint(0, 0)) - QPoint(menu->sizeHint().width(), 0)
                                 : button->mapToGlobal(QPoint(button->width(), 0));
     button->setDown(true);
+    m_bAltAlone = false;
     menu->popup(at);
 }
 

@@ -34,6 +34,7 @@ private:
     void ShowFor(Qt::Orientation orientation);
     void SetFloating(bool bFloating);
     void OpenBesideButton(int nMenu);
+    bool UprightMenuKey(QMenu* menu, QEvent* e);
     int MenuForLetter(const QMenu* open, const QKeyEvent& key) const;
     bool KeysGoToFloatingBar() const;
     void LeaveFloatingBar();
@@ -44,4 +45,5 @@ private:
     QList<QAction*> m_ButtonActions;
     QList<QShortcut*> m_FloatingKeys;
     bool m_bWatchingKeys = false;
+    bool m_bAltAlone = false; // down in an open menu of the upright bar, no other key since
 };

@@ -539,3 +539,22 @@ TEST_F(MenuBarAnywhere, ASecondClickOnAnUprightButtonClosesItsMenuAndAThirdOpens
     EXPECT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 5000)) << "the third click";
     CloseMenus();
 }
+
+// In an open menu of the upright bar, Alt and another menu's letter opens that menu even
+// where an item of the open one has the letter (View's "Analysis &Elements", Edit's &E), as
+// on the bar, where Alt closes the open menu before the letter comes; Alt alone closes it.
+TEST_F(MenuBarAnywhere, InAnUprightMenuAltAndAMenusLetterSwitchesAndAltAloneCloses)
+{
+    PlaceBar(Place::Left);
+    QMenu* view = MenuAt(IndexOf(QStringLiteral("&View")));
+    QMenu* edit = MenuAt(IndexOf(QStringLiteral("&Edit")));
+    EXPECT_EQ(Play({{{}, [&] { AltLetterOf(IndexOf(QStringLiteral("&View"))); }},
+                    {Shown(view), [] { Key(Qt::ALT | Qt::Key_E); }},
+                    {[&] { return edit->isVisible() && !view->isVisible(); },
+                     [edit] {
+                         QTest::keyPress(edit, Qt::Key_Alt, Qt::AltModifier);
+                         QTest::keyRelease(edit, Qt::Key_Alt, Qt::NoModifier);
+                     }},
+                    {[&] { return !edit->isVisible(); }, {}}}),
+              "");
+}

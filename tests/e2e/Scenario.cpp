@@ -1203,8 +1203,8 @@ void Scenario::MenuBarDockedAtTheLeft()
               QStringLiteral("dragged to the top edge, it is the menu bar across the top again"));
 }
 
-// The upright bar's menus, through the X server: View by Alt+V (pictured open), Alt+E and
-// Alt+V again switch to Edit and back, D chooses View > Diagnostics; File by Alt+F, closed
+// The upright bar's menus, through the X server: View by Alt+V (pictured open), Alt+E (an
+// item of View has E too) and Alt+V again switch to Edit and back, D chooses View > Diagnostics; File by Alt+F, closed
 // by Escape, a second Escape leaves the keys in the window; View by a click on its button,
 // Diagnostics by a click on the item, and a second click on the button of the open menu
 // closes it. A button's menu runs a loop of its own, so each piece
