@@ -4,8 +4,8 @@
 // sets generate (a set stores its range and count, and builds its bridges when read).
 // Also whether a stored result read so far was not a finite number, or one so large that
 // results computed from it may not be: the readers of results look at each number as they
-// read it, and the collection that holds them names the entry only when one was. The case archives keep one each; any other archive tallies
-// nothing.
+// read it, and the collection that holds them names the entry only when one was. The case
+// archives keep one each; any other archive tallies nothing.
 
 #include <cstdint>
 

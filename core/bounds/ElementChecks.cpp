@@ -209,9 +209,8 @@ std::wstring CheckRefCollectionValues(const CReferenceCollection& collection)
 
 namespace {
 
-// Looks at every entry and formats a message only for one that fails: a collection holds
-// millions of them, and it is looked at on every open.
-// The envelope is named what, or what and k + 1 when k is given (reaction 2).
+// The envelope is named what, or what and k + 1 when k is given (reaction 2). A message is
+// formatted only for an entry that fails: a collection holds millions of them.
 void CheckEnvelope(CFirst& c, const CEnvelope* env, const wchar_t* what, std::size_t k = SIZE_MAX)
 {
     if (!env || !c.Ok())
