@@ -496,25 +496,29 @@ void ForbiddenInBinaryText(std::string& s, Rng& rng, std::string& ops)
 
 // ---- many elements
 
-// The end of the element that starts at start with tag name, or npos.
+// The end of the element that starts at start with tag name, or npos. Each search starts
+// where the last one found its tag, so a long list costs one pass.
 size_t ElementEnd(const std::string& s, size_t start, const std::string& name)
 {
     const std::string open = "<" + name, close = "</" + name + ">";
+    const auto nextOpen = [&](size_t from) {
+        size_t o = s.find(open, from);
+        // "<item_version>" is no "<item".
+        while (o != std::string::npos && o + open.size() < s.size() && s[o + open.size()] != ' ' &&
+               s[o + open.size()] != '>')
+            o = s.find(open, o + open.size());
+        return o;
+    };
     int depth = 0;
-    size_t p = start;
-    while (p < s.size()) {
-        const size_t o = s.find(open, p), c = s.find(close, p);
-        if (c == std::string::npos)
-            return std::string::npos;
-        if (o < c && o + open.size() < s.size() && (s[o + open.size()] == ' ' || s[o + open.size()] == '>')) {
+    size_t o = nextOpen(start), c = s.find(close, start);
+    while (c != std::string::npos) {
+        if (o < c) {
             ++depth;
-            p = o + open.size();
-        } else if (o < c) {
-            p = o + open.size();
+            o = nextOpen(o + open.size());
         } else {
             if (--depth == 0)
                 return c + close.size();
-            p = c + close.size();
+            c = s.find(close, c + close.size());
         }
     }
     return std::string::npos;
