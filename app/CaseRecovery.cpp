@@ -112,6 +112,11 @@ bool CCaseRecovery::SaveNow(const QString& sTitle)
         Failed(sTitle, QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(m_sFolder)));
         return false;
     }
+    // A note that cannot be written is known before the copy is: write neither.
+    if (IsNotAFile(WideToPath(m_sNoteFile.toStdWString()))) {
+        Failed(sTitle, QString::fromUtf8(kNotAFileMessage));
+        return false;
+    }
     std::wstring sError;
     // A copy that fails leaves the one before it in place: older changes are better than none.
     if (!pDoc->SaveRecoveryCopy(m_sCaseFile.toStdWString(), sError)) {
