@@ -398,9 +398,10 @@ const FaultName* FindFault(int code)
 // ---------------------------------------------------------------- CPU time of a step
 
 // The CPU time a step may take by default: 5 s in the release build, where the slowest
-// accepted mutant takes under 0.3 s. The sanitizers and an unoptimised build take many
-// times as long for the same file (the slowest accepted mutant about 13 s under
-// ASan+UBSan on a loaded machine, where CPU time also grows), so those builds get a
+// step of an accepted mutant takes about 0.35 s (20,000 mutants). The sanitizers and an
+// unoptimised build take many times as long for the same file (the slowest step of an
+// accepted mutant 3.2 s in 5,000 under ASan+UBSan at a load of 20 on 8 cores, and 13 s has
+// been seen on a machine busier still, where CPU time also grows), so those builds get a
 // limit several times that.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int kDefaultStepCpuSeconds = 60;
