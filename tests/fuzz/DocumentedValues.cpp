@@ -153,9 +153,11 @@ void JudgeBridgeSet(CJudge& j, const CBridgeSet& s)
     j.In(kSpan, s.m_EndL, "the end span");
     j.True(s.m_StartL <= s.m_EndL, "the end span is below the start span");
     j.In(kBridges, s.m_nBridge, "the number of bridges");
-    // The step between two bridges of the set, however the set was made.
+    // The step between two bridges of the set, however the set was made. A file may hold a
+    // finer one than the dialogs allow (earlier dialogs wrote any), so only the top binds.
+    constexpr Range kStoredSetStep{0.0, kSetStep.hi, kSetStep.row};
     if (j.Ok() && s.m_nBridge > 1)
-        j.In(kSetStep, (s.m_EndL - s.m_StartL) / (s.m_nBridge - 1), "the step");
+        j.In(kStoredSetStep, (s.m_EndL - s.m_StartL) / (s.m_nBridge - 1), "the step");
 }
 
 void JudgeFactor(CJudge& j, const Factor& f, const std::string& what)
