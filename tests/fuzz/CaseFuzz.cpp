@@ -808,8 +808,10 @@ int OpenSettings(const fs::path& path, bool bPlainFile, int earlierBad)
     std::fprintf(stderr, "refused: %s\n", MessageUtf8(sMessage).c_str());
     if (Blank(sMessage))
         return kSilentRefusal;
-    // A file that is there and can be read was not "missing" nor "unopenable".
-    if (bPlainFile && (sMessage.find(L"No such file") != std::wstring::npos ||
+    // A file that is there and can be read was not "missing" nor "unopenable". Names go to
+    // the program as UTF-8: one that is not (a byte 0xff) names another file there.
+    const bool bNamed = WideToPath(Utf8ToWide(path.string())) == path;
+    if (bPlainFile && bNamed && (sMessage.find(L"No such file") != std::wstring::npos ||
                        sMessage.find(L"cannot be opened") != std::wstring::npos)) {
         std::fprintf(stderr, "the message gives a reason that is not the file's\n");
         return kSettingsMessage;
@@ -817,7 +819,7 @@ int OpenSettings(const fs::path& path, bool bPlainFile, int earlierBad)
     bool bMaySave = false;
     const std::wstring sKept = CSettings::SetAsideUnreadable(Utf8ToWide(path.string()), bMaySave);
     std::fprintf(stderr, "set aside: %s (%s)\n", MessageUtf8(sKept).c_str(), bMaySave ? "may save" : "may not save");
-    if (!bPlainFile)
+    if (!bPlainFile || !bNamed)
         return kRefused;
     std::error_code ec;
     if (!bMaySave) {
