@@ -811,8 +811,9 @@ int OpenSettings(const fs::path& path, bool bPlainFile, int earlierBad)
     // A file that is there and can be read was not "missing" nor "unopenable". Names go to
     // the program as UTF-8: one that is not (a byte 0xff) names another file there.
     const bool bNamed = WideToPath(Utf8ToWide(path.string())) == path;
-    if (bPlainFile && bNamed && (sMessage.find(L"No such file") != std::wstring::npos ||
-                       sMessage.find(L"cannot be opened") != std::wstring::npos)) {
+    if (bPlainFile && bNamed &&
+        (sMessage.find(L"No such file") != std::wstring::npos ||
+         sMessage.find(L"cannot be opened") != std::wstring::npos)) {
         std::fprintf(stderr, "the message gives a reason that is not the file's\n");
         return kSettingsMessage;
     }
