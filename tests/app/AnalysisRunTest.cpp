@@ -34,12 +34,7 @@ protected:
         Start();
         UseAnalysisDialogs(&m_Dialogs);
         CQELDoc& doc = *app->GetDocument();
-        doc.m_vBridge.push_back(Span(10.0));
-        std::vector<std::shared_ptr<CLoadModel>> models;
-        for (int i = 0; i < nModels; ++i)
-            models.push_back(Axle(100.0 + i));
-        doc.m_vLoadModelEnsemble.push_back(EnsembleOf(models));
-        doc.m_bOutGraphs = doc.m_bOutTables = false; // the result windows are the views' own tests
+        AddLongEnsembleRun(doc, nModels); // the result windows are the views' own tests
         m_Dialogs.movingLoad = MovingLoadByStep(dStep, false);
     }
     void TearDown() override

@@ -51,12 +51,7 @@ protected:
         Start();
         UseAnalysisDialogs(&m_Dialogs);
         CQELDoc& doc = *app->GetDocument();
-        doc.m_vBridge.push_back(Span(10.0));
-        std::vector<std::shared_ptr<CLoadModel>> models;
-        for (int i = 0; i < 40; ++i)
-            models.push_back(Axle(100.0 + i));
-        doc.m_vLoadModelEnsemble.push_back(EnsembleOf(models));
-        doc.m_bOutGraphs = doc.m_bOutTables = false;
+        AddLongEnsembleRun(doc);
         m_Dialogs.movingLoad = MovingLoadByStep(0.01, false);
         EXPECT_TRUE(Frame().ExecuteCommand(kMovingLoad));
         EXPECT_TRUE(doc.IsWorkerPending());

@@ -445,12 +445,7 @@ TEST_F(Recovery, AWorkerRunGetsACopyAtItsLaunchAndWhileItGoes)
     ScriptedAnalysisDialogs dialogs;
     UseAnalysisDialogs(&dialogs);
     CQELDoc& doc = *app->GetDocument();
-    doc.m_vBridge.push_back(Span(10.0));
-    std::vector<std::shared_ptr<CLoadModel>> models;
-    for (int i = 0; i < 40; ++i)
-        models.push_back(Axle(100.0 + i));
-    doc.m_vLoadModelEnsemble.push_back(EnsembleOf(models));
-    doc.m_bOutGraphs = doc.m_bOutTables = false;
+    AddLongEnsembleRun(doc);
     doc.SetModifiedFlag(true);
     CCaseRecovery* rec = app->GetCaseRecovery();
     ASSERT_FALSE(QFile::exists(rec->GetCaseFile()));

@@ -268,6 +268,18 @@ inline std::shared_ptr<CReferenceCollection> Collection(std::vector<std::shared_
     return p;
 }
 
+// What a run that goes on for a while needs in a case: a 10 m span and an ensemble of
+// nModels axles, its outputs shown nowhere. Forty stepped by 0.01 m run for seconds.
+inline void AddLongEnsembleRun(CQELDoc& doc, int nModels = 40)
+{
+    doc.m_vBridge.push_back(Span(10.0));
+    std::vector<std::shared_ptr<CLoadModel>> models;
+    for (int i = 0; i < nModels; ++i)
+        models.push_back(Axle(100.0 + i));
+    doc.m_vLoadModelEnsemble.push_back(EnsembleOf(models));
+    doc.m_bOutGraphs = doc.m_bOutTables = false;
+}
+
 // The case document with the recorders installed and a pumped user-interface thread.
 class AnalysisDocTest : public DocTest {
 protected:
