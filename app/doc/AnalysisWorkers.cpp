@@ -51,14 +51,9 @@ unsigned int MsgTFCritRatios()
     return Registered<kTFCritRatios>();
 }
 
-std::shared_ptr<CReferenceCollection> MakeWorkingCopy(const CReferenceCollection& collection, CRunCopies& copies)
+std::shared_ptr<CReferenceCollection> MakeWorkingCopy(const CReferenceCollection& collection)
 {
     auto pWork = std::make_shared<CReferenceCollection>(collection);
-    for (auto& pLME : pWork->m_vLME)
-        pLME = copies.Of(pLME);
-    for (auto& pBS : pWork->m_vBS)
-        pBS = copies.Of(pBS);
-    pWork->m_pPropLME = copies.Of(pWork->m_pPropLME);
     // One copy per results object, so that the lists of a set that share one (the
     // reference results that are the live-load ones) still do.
     std::unordered_map<const CEnvelopeResults*, std::shared_ptr<CEnvelopeResults>> own;
@@ -66,9 +61,6 @@ std::shared_ptr<CReferenceCollection> MakeWorkingCopy(const CReferenceCollection
         if (!pSet)
             continue;
         pSet = std::make_shared<CReferenceSet>(*pSet);
-        pSet->m_pBridgeSet = copies.Of(pSet->m_pBridgeSet);
-        pSet->m_pRefLME = copies.Of(pSet->m_pRefLME);
-        pSet->m_pPropLME = copies.Of(pSet->m_pPropLME);
         // Each results object is copied, its envelopes shared: what the run or its
         // delivery sets in one reaches the case only by the delivery.
         for (auto* v : {&pSet->m_vOverstressCritEnv, &pSet->m_vLiveLoadCritEnv, &pSet->m_vRefCritEnv,
@@ -85,15 +77,22 @@ std::shared_ptr<CReferenceCollection> MakeWorkingCopy(const CReferenceCollection
     return pWork;
 }
 
-std::shared_ptr<CReferenceCollection> MakeWorkingCopy(const CReferenceCollection& collection)
+void GiveCollectionModels(WorkerBlock& block, const CReferenceCollection& collection)
 {
-    CRunCopies copies;
-    return MakeWorkingCopy(collection, copies);
+    auto pModels = std::make_shared<CRunModels>();
+    for (const auto& pLME : collection.m_vLME)
+        pModels->Add(pLME);
+    pModels->Add(collection.m_pPropLME);
+    for (const auto& pSet : collection.m_vRefSet)
+        if (pSet) {
+            pModels->Add(pSet->GetRefLME());
+            pModels->Add(pSet->GetPropLME());
+        }
+    block.options.pRunModels = std::move(pModels);
 }
 
-void TakeRunResults(CReferenceCollection& collection, CReferenceCollection& work, const CRunCopies& copies)
+void TakeRunResults(CReferenceCollection& collection, CReferenceCollection& work)
 {
-    copies.NameOriginals(work);
     collection.m_nRefSet = work.m_nRefSet;
     collection.m_vRefSet = work.m_vRefSet;
     collection.m_vCritRatioEnsemble = work.m_vCritRatioEnsemble;
@@ -109,7 +108,7 @@ bool MultiMovingLoadWork(AnalysisThreadParams& b)
 {
     CEnvelopeRunner runner(b.pBridge, b.pLME, b.options);
     b.spResults = runner.Run(b.stepping, CPostingFeedback(b.pbKeepRunning));
-    b.spAO = std::make_shared<CAOMultiMovingLoad>(b.spResults, runner.GetResults(), b.pCaseBridge, b.pCaseLME,
+    b.spAO = std::make_shared<CAOMultiMovingLoad>(b.spResults, runner.GetResults(), b.pBridge, b.pLME,
                                                   runner.GetNoAnalyses());
     return true;
 }

@@ -1,16 +1,17 @@
 #pragma once
 // The long analyses, each on a worker thread of its own (CAnalysisRun). The document
-// fills a parameter block on the user-interface thread, with copies of the elements the
-// run reads (RunCopies.h); the work computes on what the block holds and puts its results
-// into the block, which the completion handler, back on the user-interface thread, moves
-// into the document. The work sees nothing of the document but its block.
+// fills a parameter block on the user-interface thread: the case's elements the run reads,
+// which the run only reads, and copies of the case's load models, which it writes
+// (CRunModels, in the block's options); the work computes on what the block holds and puts
+// its results into the block, which the completion handler, back on the user-interface
+// thread, moves into the document. The work sees nothing of the document but its block.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/doc/AnalysisRun.h"
-#include "app/doc/RunCopies.h"
 #include "core/analysis/AnalysisOptions.h"
+#include "core/analysis/RunModels.h"
 #include "core/analysis/Stepping.h"
 
 class CBridge;
@@ -27,21 +28,31 @@ struct WorkerBlock : CRunBlock {
     explicit WorkerBlock(const AnalysisOptions& o) : options(o) {}
 
     // Taken from the settings at launch: a change in the settings pane reaches only runs
-    // started after it.
+    // started after it. Its run models are the copies of the case's models the work
+    // writes, made at launch (GiveModels).
     AnalysisOptions options;
-    // The copies the work runs on, made at launch; the work never reads this map, only
-    // the copies the block's fields hold.
-    CRunCopies copies;
+
+    // At launch: the run works on copies of the models these ensembles and models list.
+    template <class... Elements>
+    void GiveModels(const Elements&... elements)
+    {
+        auto pModels = std::make_shared<CRunModels>();
+        (pModels->Add(elements), ...);
+        options.pRunModels = std::move(pModels);
+    }
+    // At a complete run's completion: each case model takes the run state its copy was left in.
+    void LeaveModelsAsRun() const
+    {
+        if (options.pRunModels)
+            options.pRunModels->LeaveAsRun();
+    }
 };
 
 // Moving load of an ensemble over one bridge.
 struct AnalysisThreadParams : WorkerBlock {
     using WorkerBlock::WorkerBlock;
-    std::shared_ptr<CBridge> pBridge; // copies
+    std::shared_ptr<CBridge> pBridge;
     std::shared_ptr<CLoadModelEnsemble> pLME;
-    // The case's, which the output names (the work only passes the pointers on).
-    std::shared_ptr<CBridge> pCaseBridge;
-    std::shared_ptr<CLoadModelEnsemble> pCaseLME;
     Stepping stepping;
     bool bDisplayEach = false;
 
@@ -52,11 +63,8 @@ struct AnalysisThreadParams : WorkerBlock {
 // One load model over every bridge of a set.
 struct BridgeRangeThreadParams : WorkerBlock {
     using WorkerBlock::WorkerBlock;
-    std::shared_ptr<CBridgeSet> pBridgeSet; // copies
+    std::shared_ptr<CBridgeSet> pBridgeSet;
     std::shared_ptr<CLoadModel> pLoadModel;
-    // The case's, which the output names.
-    std::shared_ptr<CBridgeSet> pCaseBridgeSet;
-    std::shared_ptr<CLoadModel> pCaseLoadModel;
     // The document's stepping defaults at launch.
     Stepping stepping;
 
@@ -77,19 +85,19 @@ struct RefCollectionThreadParams : WorkerBlock {
 };
 
 // A copy of a collection that a run may change without touching the original: its
-// ensembles, bridge sets and proposed ensemble are the run's copies, and its reference sets
-// and their results objects are copies too, as the critical ratios are written into the
-// sets. The envelopes those results hold are shared, read only: the ratio step reads the
-// reference ones, a save only reads them (it writes a field of an envelope only when it
-// loads one), and nothing changes an envelope once its run has made it. The case's load
-// models and bridges the entries name are shared as pointers the run only passes on.
-std::shared_ptr<CReferenceCollection> MakeWorkingCopy(const CReferenceCollection& collection, CRunCopies& copies);
-// The same with copies of its own, for a calculation outside a run.
+// reference sets and their results objects are copies, as the run writes its results and
+// the critical ratios into the sets. What they name is shared, read only: the case's
+// ensembles, bridge sets and load models (the run works on copies of the models, its block's
+// run models), and the envelopes the results hold (the ratio step reads the reference ones,
+// a save only reads them, and nothing changes an envelope once its run has made it).
 std::shared_ptr<CReferenceCollection> MakeWorkingCopy(const CReferenceCollection& collection);
+// The load models a run of the collection reads: those of its ensembles, proposed one and
+// reference sets.
+void GiveCollectionModels(WorkerBlock& block, const CReferenceCollection& collection);
 
-// Moves what a run computed on the working copy into the case's collection, naming the
-// case's elements; its name, inputs and options stay as they are.
-void TakeRunResults(CReferenceCollection& collection, CReferenceCollection& work, const CRunCopies& copies);
+// Moves what a run computed on the working copy into the case's collection; its name,
+// inputs and options stay as they are.
+void TakeRunResults(CReferenceCollection& collection, CReferenceCollection& work);
 
 // The progress bar's message: a step (wParam 1) or back to nought (0).
 unsigned int MsgPBarUpdate();

@@ -111,8 +111,9 @@ public:
     std::uint64_t GetChangeCount() const { return m_nChangeCount; }
     // A copy of the case to restore after a crash: written quietly in the binary kind, with
     // the case's file, name and modified state untouched. A run may go on meanwhile, as it
-    // may during a save: it works on copies of its own. False, with sError, when it could
-    // not be written or the case is busy (CanSaveRecoveryCopy).
+    // may during a save: it only reads the case, and writes copies of its load models.
+    // False, with sError, when it could not be written or the case is busy
+    // (CanSaveRecoveryCopy).
     bool SaveRecoveryCopy(const std::wstring& sPath, std::wstring& sError) const;
     // Not while a file is read or written, nor while a run's results go into the case (a
     // box its completion shows lets the windows run): a copy then would hold half of it.
@@ -170,10 +171,10 @@ public:
     // A stopped worker runs on until its next poll: the commands wait for its completion.
     bool OnUpdateAnalysisCommand() const { return !m_bAnalysisRunning && !m_Run.IsPending() && !m_bFileBusy; }
     bool OnUpdateStopAnalysis() const { return m_bAnalysisRunning; }
-    // Commands that add, edit, delete, paste or generate elements: a run works on copies,
-    // but its delivery writes into the elements it was launched on (the models' run states,
-    // a collection's results), so none of these may run beside one. Reading and saving the
-    // case may.
+    // Commands that add, edit, delete, paste or generate elements: a run reads the case's
+    // elements (it writes only copies of the load models), and its delivery writes into
+    // them (the models' run states, a collection's results), so none of these may run
+    // beside one. Reading and saving the case may.
     bool OnUpdateElementCommand() const { return OnUpdateAnalysisCommand(); }
     bool IsAnalysisRunning() const { return m_bAnalysisRunning; }
     // A worker run was launched and its completion has not been handled yet (a stopped

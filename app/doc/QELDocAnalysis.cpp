@@ -522,10 +522,9 @@ void CQELDoc::StartMultiMovingLoad(const Stepping& stepping, bool bDisplayEach, 
     if (!pBridge || !pLME || RefusedValues(*pBridge) || RefusedValues(*pLME))
         return;
     auto pBlock = NewBlock<AnalysisThreadParams>();
-    pBlock->pBridge = pBlock->copies.Of(pBridge);
-    pBlock->pLME = pBlock->copies.Of(pLME);
-    pBlock->pCaseBridge = std::move(pBridge);
-    pBlock->pCaseLME = std::move(pLME);
+    pBlock->GiveModels(pLME);
+    pBlock->pBridge = std::move(pBridge);
+    pBlock->pLME = std::move(pLME);
     pBlock->stepping = stepping;
     pBlock->bDisplayEach = bDisplayEach;
     if (m_spAOMultiMovingLoad) {
@@ -548,10 +547,9 @@ void CQELDoc::StartBridgeRange(std::shared_ptr<CBridgeSet> pBridgeSet, std::shar
     if (!pBridgeSet || !pLoadModel || RefusedValues(*pBridgeSet) || RefusedValues(*pLoadModel))
         return;
     auto pBlock = NewBlock<BridgeRangeThreadParams>();
-    pBlock->pBridgeSet = pBlock->copies.Of(pBridgeSet);
-    pBlock->pLoadModel = pBlock->copies.Of(pLoadModel);
-    pBlock->pCaseBridgeSet = std::move(pBridgeSet);
-    pBlock->pCaseLoadModel = std::move(pLoadModel);
+    pBlock->GiveModels(pLoadModel);
+    pBlock->pBridgeSet = std::move(pBridgeSet);
+    pBlock->pLoadModel = std::move(pLoadModel);
     pBlock->stepping = m_DefStepping;
     if (const auto pEarlier = m_spAOBridgeRange ? m_spAOBridgeRange->GetResults<CCriticalValueEnsemble>() : nullptr;
         pEarlier && MustLetGo(pEarlier->GetEnvelopeResults(), [&] {
@@ -586,7 +584,8 @@ void CQELDoc::StartRefCollection(std::shared_ptr<CReferenceCollection> pRefColle
         pRefCollection->ClearResults();
         SayLetGo(L"reference collection \"" + pRefCollection->GetDescription() + L"\"");
     }
-    pBlock->pWork = MakeWorkingCopy(*pRefCollection, pBlock->copies);
+    pBlock->pWork = MakeWorkingCopy(*pRefCollection);
+    GiveCollectionModels(*pBlock, *pRefCollection);
     pBlock->pRefCollection = std::move(pRefCollection);
     Launch(L"Make Reference Collection called", MsgTFRefValues(), std::move(pBlock), nMax, &RefCollectionWork,
            &CQELDoc::OnRefCollectionDone);
@@ -633,7 +632,8 @@ void CQELDoc::LaunchCriticalRatios(std::shared_ptr<CReferenceCollection> pRefCol
         pRefCollection->ClearComparison();
         SayLetGo(L"the critical ratios of reference collection \"" + pRefCollection->GetDescription() + L"\"");
     }
-    pBlock->pWork = MakeWorkingCopy(*pRefCollection, pBlock->copies);
+    pBlock->pWork = MakeWorkingCopy(*pRefCollection);
+    GiveCollectionModels(*pBlock, *pRefCollection);
     pBlock->pRefCollection = std::move(pRefCollection);
     pBlock->dMultiplier = m_dCritRatioParam;
     Launch(L"Calculate Critical Ratios called", MsgTFCritRatios(), std::move(pBlock), nMax, &CriticalRatiosWork,
@@ -711,7 +711,7 @@ void CQELDoc::OnMultiMovingLoadDone(std::unique_ptr<AnalysisThreadParams> pBlock
     m_spAOMultiMovingLoad = std::move(pBlock->spAO);
     if (outcome.bStopped)
         return;
-    pBlock->copies.LeaveModelsAsRun();
+    pBlock->LeaveModelsAsRun();
     ShowMultiMovingLoadOutput(pBlock->bDisplayEach, m_spAOMultiMovingLoad);
 }
 
@@ -723,9 +723,9 @@ void CQELDoc::OnBridgeRangeDone(std::unique_ptr<BridgeRangeThreadParams> pBlock,
     // The run derived the count or the step of its last bridge: the next dialogs start from it.
     m_DefStepping.nSteps = pBlock->used.nSteps;
     m_DefStepping.step = pBlock->used.step;
-    pBlock->copies.LeaveModelsAsRun();
-    m_spAOBridgeRange = std::make_shared<CAOBridgeRange>(m_spCriticalValues, pBlock->pCaseBridgeSet,
-                                                         std::static_pointer_cast<CElement>(pBlock->pCaseLoadModel));
+    pBlock->LeaveModelsAsRun();
+    m_spAOBridgeRange = std::make_shared<CAOBridgeRange>(m_spCriticalValues, pBlock->pBridgeSet,
+                                                         std::static_pointer_cast<CElement>(pBlock->pLoadModel));
     OnResultsBridgeRange();
 }
 
@@ -743,8 +743,8 @@ void CQELDoc::OnRefCollectionDone(std::unique_ptr<RefCollectionThreadParams> pBl
     // it had, results of an earlier run and their state included.
     if (outcome.bStopped)
         return;
-    TakeRunResults(*pBlock->pRefCollection, *pBlock->pWork, pBlock->copies);
-    pBlock->copies.LeaveModelsAsRun();
+    TakeRunResults(*pBlock->pRefCollection, *pBlock->pWork);
+    pBlock->LeaveModelsAsRun();
     if (m_bCritRatiosPending) {
         // The critical-ratio run goes on with the running flag raised.
         m_bCritRatiosPending = false;
@@ -765,8 +765,8 @@ void CQELDoc::OnCriticalRatiosDone(std::unique_ptr<RefCollectionThreadParams> pB
     }
     if (outcome.bStopped)
         return; // the ratios of an earlier run stay, as a stopped collection run keeps its values
-    TakeRunResults(*pBlock->pRefCollection, *pBlock->pWork, pBlock->copies);
-    pBlock->copies.LeaveModelsAsRun();
+    TakeRunResults(*pBlock->pRefCollection, *pBlock->pWork);
+    pBlock->LeaveModelsAsRun();
     if (Ask(L"Display grids/plots for the analysis?"))
         ShowCriticalRatios(pBlock->pRefCollection);
 }

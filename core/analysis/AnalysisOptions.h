@@ -3,6 +3,10 @@
 // one value (the document from the settings at launch, a test or a benchmark by hand) and
 // it is carried down, by value, to every moving load, beam solution and helper thread: no
 // analysis reads the settings or a process-wide switch while it runs.
+#include <memory>
+
+class CLoadModel;
+class CRunModels;
 
 // How the moving-load positions are computed. The fast path is the program's; the literal
 // path (one single-position analysis and one envelope update per position) is kept as the
@@ -12,7 +16,7 @@ enum class AnalysisPath { Fast, Literal };
 struct AnalysisOptions {
     // Every field must be given: a forgotten input is a compile error, never a value read
     // from somewhere else.
-    constexpr AnalysisOptions(int nPointsPerSpan_, AnalysisPath path_, int nThreads_)
+    AnalysisOptions(int nPointsPerSpan_, AnalysisPath path_, int nThreads_)
         : nPointsPerSpan(nPointsPerSpan_), path(path_), nThreads(nThreads_)
     {
     }
@@ -26,6 +30,15 @@ struct AnalysisOptions {
     // the calling thread among them; 1 runs everything on the calling thread, 0 or less
     // every core (at most kMaxAnalysisThreads). Results are the same on any count.
     int nThreads;
+
+    // The copies a run works on in place of the load models it is given (RunModels.h);
+    // none for a run that works on the models it is given.
+    std::shared_ptr<const CRunModels> pRunModels;
+    // The model object a run works on for a model it was given.
+    const std::shared_ptr<CLoadModel>& RunModel(const std::shared_ptr<CLoadModel>& pGiven) const;
+    // For a run on model objects of its own making (a copy standing in a state, an
+    // internal load): the same options without the copies.
+    AnalysisOptions OnOwnModels() const;
 };
 
 class CSettings;

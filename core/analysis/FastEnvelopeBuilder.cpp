@@ -53,10 +53,11 @@ std::shared_ptr<CFastBeamSolver> SolverFor(const CBeam& beam, int nPoints)
 } // namespace
 
 CFastEnvelopeBuilder::CFastEnvelopeBuilder(std::shared_ptr<CBridge> pBridge, std::shared_ptr<CLoadModel> pLoadModel,
-                                           int nPoints)
+                                           int nPoints, std::shared_ptr<CLoadModel> pCredited)
     : m_pBridge(std::move(pBridge)),
       m_pBeam(m_pBridge->GetBeam()),
       m_pLoadModel(std::move(pLoadModel)),
+      m_pCredited(pCredited ? std::move(pCredited) : m_pLoadModel),
       m_nPoints(nPoints)
 {
     m_nReactions = m_pBeam->m_nRestraints > 0 ? static_cast<size_t>(m_pBeam->m_nRestraints) : 0;
@@ -82,11 +83,12 @@ CFastEnvelopeBuilder::CFastEnvelopeBuilder() = default;
 CFastEnvelopeBuilder::~CFastEnvelopeBuilder() = default;
 
 void CFastEnvelopeBuilder::Restart(std::shared_ptr<CBridge> pBridge, std::shared_ptr<CLoadModel> pLoadModel,
-                                   int nPoints)
+                                   int nPoints, std::shared_ptr<CLoadModel> pCredited)
 {
     m_pBridge = std::move(pBridge);
     m_pBeam = m_pBridge->GetBeam();
     m_pLoadModel = std::move(pLoadModel);
+    m_pCredited = pCredited ? std::move(pCredited) : m_pLoadModel;
     m_nPoints = nPoints;
     m_nReactions = m_pBeam->m_nRestraints > 0 ? static_cast<size_t>(m_pBeam->m_nRestraints) : 0;
     m_nPositions = 0;
@@ -102,6 +104,7 @@ void CFastEnvelopeBuilder::Release()
     m_pBridge.reset();
     m_pBeam.reset();
     m_pLoadModel.reset();
+    m_pCredited.reset();
     if (m_pSolver && m_pSolver->GetBytes() > kKeptSolverBytes)
         m_pSolver.reset();
     constexpr size_t kKept = 1 << 20; // doubles: what thousands of ordinary runs need at most
@@ -325,7 +328,7 @@ std::shared_ptr<CEnvelopeResults> CFastEnvelopeBuilder::TakeResults()
             const double k = side.index[i];
             const bool hasModel = k != kNoModel;
             const double x = m_vPositions[hasModel ? static_cast<size_t>(k) : 0];
-            return PointLoadEffect(side.val[i], X[i], x, type, hasModel ? m_pLoadModel : nullptr);
+            return PointLoadEffect(side.val[i], X[i], x, type, hasModel ? m_pCredited : nullptr);
         };
         env.m_vMax.reserve(X.size());
         env.m_vMin.reserve(X.size());
@@ -363,8 +366,8 @@ std::shared_ptr<CEnvelopeResults> CFastEnvelopeBuilder::TakeResults()
             const double* rMin = &m_vReactionMin[k * m_nReactions];
             for (size_t i = i0; i < i1; ++i) {
                 CEnvelope& env = *res->m_vEnvReaction[i];
-                env.m_vMax.emplace_back(rMax[i], m_vReactionX[i], x, LET_REACTION, m_pLoadModel);
-                env.m_vMin.emplace_back(rMin[i], m_vReactionX[i], x, LET_REACTION, m_pLoadModel);
+                env.m_vMax.emplace_back(rMax[i], m_vReactionX[i], x, LET_REACTION, m_pCredited);
+                env.m_vMin.emplace_back(rMin[i], m_vReactionX[i], x, LET_REACTION, m_pCredited);
             }
         }
     }

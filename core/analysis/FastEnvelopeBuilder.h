@@ -22,15 +22,18 @@ class CLoadModel;
 // would have built.
 class CFastEnvelopeBuilder {
 public:
-    // nPoints: segments per span (AnalysisOptions::nPointsPerSpan).
-    CFastEnvelopeBuilder(std::shared_ptr<CBridge> pBridge, std::shared_ptr<CLoadModel> pLoadModel, int nPoints);
+    // nPoints: segments per span (AnalysisOptions::nPointsPerSpan). The entries name
+    // pCredited when given (the model the run's model is a copy of), else pLoadModel.
+    CFastEnvelopeBuilder(std::shared_ptr<CBridge> pBridge, std::shared_ptr<CLoadModel> pLoadModel, int nPoints,
+                         std::shared_ptr<CLoadModel> pCredited = nullptr);
     // Idle until Restart: a builder kept for run after run.
     CFastEnvelopeBuilder();
     ~CFastEnvelopeBuilder();
 
     // Starts a new run with no position, keeping the buffers (and the factorised beam
     // when the bridge's beam is the same).
-    void Restart(std::shared_ptr<CBridge> pBridge, std::shared_ptr<CLoadModel> pLoadModel, int nPoints);
+    void Restart(std::shared_ptr<CBridge> pBridge, std::shared_ptr<CLoadModel> pLoadModel, int nPoints,
+                 std::shared_ptr<CLoadModel> pCredited = nullptr);
     // Lets go of the bridge and the load model between runs; the buffers stay unless a
     // very long run grew them (a thread keeps them for good).
     void Release();
@@ -78,7 +81,8 @@ private:
     std::shared_ptr<CBridge> m_pBridge;
     std::shared_ptr<CBeam> m_pBeam;
     std::shared_ptr<CLoadModel> m_pLoadModel;
-    int m_nPoints = 0; // segments per span
+    std::shared_ptr<CLoadModel> m_pCredited; // what the entries name
+    int m_nPoints = 0;                       // segments per span
     std::shared_ptr<CFastBeamSolver> m_pSolver;
     bool m_bSolverReady = false; // for this run (set at its first position)
     size_t m_nPositions = 0;

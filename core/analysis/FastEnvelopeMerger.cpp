@@ -38,7 +38,7 @@ void CFastEnvelopeMerger::MergeStations(Side& mx, Side& mn, const CFastEnvelopeB
 
 void CFastEnvelopeMerger::Merge(const CFastEnvelopeBuilder& run, std::shared_ptr<CLoadModel> pCausing)
 {
-    m_vModels.push_back(pCausing ? std::move(pCausing) : run.m_pLoadModel);
+    m_vModels.push_back(pCausing ? std::move(pCausing) : run.m_pCredited);
     const int model = static_cast<int>(m_vModels.size()) - 1;
     m_nAnalyses += static_cast<std::int64_t>(run.m_nPositions);
     const size_t nPos = run.m_nPositions;

@@ -21,7 +21,7 @@ public:
     CFastEnvelopeMerger& operator=(const CFastEnvelopeMerger&) = delete;
 
     // A run with at least one position. The entries it wins are caused by pCausing when
-    // given (the model a copy was made from), else by the run's own load model.
+    // given (the model a copy was made from), else by the model the run names.
     void Merge(const CFastEnvelopeBuilder& run, std::shared_ptr<CLoadModel> pCausing = nullptr);
 
     // As a default-constructed CEnvelopeResults augmented with every merged run, in

@@ -46,7 +46,10 @@ double DistanceToNextEvent(const std::vector<double>& events, double x, double n
 
 CMovingLoadAnalysis::CMovingLoadAnalysis(std::shared_ptr<CBridge> pBridge, std::shared_ptr<CLoadModel> pLoadModel,
                                          const AnalysisOptions& options)
-    : m_pBridge(std::move(pBridge)), m_pLoadModel(std::move(pLoadModel)), m_Options(options)
+    : m_pBridge(std::move(pBridge)),
+      m_pLoadModel(options.RunModel(pLoadModel)),
+      m_pCredited(std::move(pLoadModel)),
+      m_Options(options)
 {
     if (!m_pBridge || !m_pBridge->GetBeam() || !m_pLoadModel)
         throw std::invalid_argument("Moving load analysis needs a bridge and a load model");
@@ -75,7 +78,8 @@ std::unique_ptr<CFastEnvelopeBuilder> CMovingLoadAnalysis::AnalyseFast(const Ste
 {
     Prepare(stepping, feedback);
     m_nSteps = 0;
-    auto builder = std::make_unique<CFastEnvelopeBuilder>(m_pBridge, m_pLoadModel, m_Options.nPointsPerSpan);
+    auto builder =
+        std::make_unique<CFastEnvelopeBuilder>(m_pBridge, m_pLoadModel, m_Options.nPointsPerSpan, m_pCredited);
     builder->Reserve(PositionBound());
     Step(feedback, [&](double p) { builder->AnalyseAt(p, feedback); });
     RefuseNonFinite(builder->AllFinite());
@@ -87,7 +91,7 @@ void CMovingLoadAnalysis::AnalyseWith(CFastEnvelopeBuilder& builder, const Stepp
 {
     Prepare(stepping, feedback);
     m_nSteps = 0;
-    builder.Restart(m_pBridge, m_pLoadModel, m_Options.nPointsPerSpan);
+    builder.Restart(m_pBridge, m_pLoadModel, m_Options.nPointsPerSpan, m_pCredited);
     builder.Reserve(PositionBound());
     Step(feedback, [&](double p) { builder.AnalyseAt(p, feedback); });
     RefuseNonFinite(builder.AllFinite());
@@ -220,12 +224,12 @@ std::shared_ptr<CEnvelopeResults> CMovingLoadAnalysis::Run(const CAnalysisFeedba
         Step(feedback, [&](double p) {
             auto r = single.Analyse(p, feedback);
             finite = finite && AllFinite(*r);
-            results->AddResults(std::move(r), m_pLoadModel, p);
+            results->AddResults(std::move(r), m_pCredited, p);
         });
         RefuseNonFinite(finite);
         return results;
     }
-    CFastEnvelopeBuilder builder(m_pBridge, m_pLoadModel, m_Options.nPointsPerSpan);
+    CFastEnvelopeBuilder builder(m_pBridge, m_pLoadModel, m_Options.nPointsPerSpan, m_pCredited);
     builder.Reserve(PositionBound());
     Step(feedback, [&](double p) { builder.AnalyseAt(p, feedback); });
     RefuseNonFinite(builder.AllFinite());

@@ -23,6 +23,10 @@ class CFastEnvelopeMerger;
 // Positions are computed the fast way (CFastEnvelopeBuilder) unless the beam results of
 // every position are kept or the options ask for the literal path; both give the same
 // results.
+//
+// The run works on the model the options hold for the one it is given (the case's model
+// has a copy of its own in a worker run: AnalysisOptions::RunModel), and its results name
+// the model it was given.
 class CMovingLoadAnalysis {
 public:
     CMovingLoadAnalysis(std::shared_ptr<CBridge> pBridge, std::shared_ptr<CLoadModel> pLoadModel,
@@ -68,7 +72,8 @@ public:
 
     std::shared_ptr<CBridge> m_pBridge;
     std::shared_ptr<CBeam> m_pBeam;
-    std::shared_ptr<CLoadModel> m_pLoadModel;
+    std::shared_ptr<CLoadModel> m_pLoadModel; // what the run works on
+    std::shared_ptr<CLoadModel> m_pCredited;  // what its results name: the model given
     std::vector<double> m_vEventPoints;
     bool m_bByStep = true;
     double m_Step = 0.0;

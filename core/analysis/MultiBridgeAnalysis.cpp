@@ -75,21 +75,24 @@ std::shared_ptr<CEnvelopeResults> RunBridge(const std::shared_ptr<CBridge>& brid
 }
 
 // Each model object once, with the listings that run it: a model listed twice runs twice
-// on one object, the second run starting where the first left it.
+// on one object, the second run starting where the first left it. The objects are those
+// the run works on (AnalysisOptions::RunModel), the listings what its entries name.
 struct DistinctModels {
     std::vector<std::shared_ptr<CLoadModel>> objects;
     std::vector<size_t> of; // listing -> index of its model object
 };
 
-DistinctModels FindDistinctModels(const std::vector<std::shared_ptr<CLoadModel>>& models)
+DistinctModels FindDistinctModels(const std::vector<std::shared_ptr<CLoadModel>>& models,
+                                  const AnalysisOptions& options)
 {
     DistinctModels distinct;
     distinct.of.resize(models.size());
     for (size_t j = 0; j < models.size(); ++j) {
-        const auto it = std::find(distinct.objects.begin(), distinct.objects.end(), models[j]);
+        const std::shared_ptr<CLoadModel>& object = options.RunModel(models[j]);
+        const auto it = std::find(distinct.objects.begin(), distinct.objects.end(), object);
         distinct.of[j] = static_cast<size_t>(it - distinct.objects.begin());
         if (it == distinct.objects.end())
-            distinct.objects.push_back(models[j]);
+            distinct.objects.push_back(object);
     }
     return distinct;
 }
@@ -160,7 +163,7 @@ struct BridgeRuns {
 
 // One task per bridge in the order given, each running the listings in list order as one
 // thread does, on copies of the models of its own brought to the bridge's states: the runs
-// of different bridges write different objects. The entries name the original models.
+// of different bridges write different objects. The entries name the models listed.
 BridgeRuns RunBridges(const std::vector<size_t>& order, const std::vector<std::shared_ptr<CBridge>>& bridges,
                       const std::vector<std::shared_ptr<CLoadModel>>& listings, const DistinctModels& distinct,
                       const ModelStates& states, const AnalysisOptions& options, int nThreads, const Stepping& stepping,
@@ -178,11 +181,11 @@ BridgeRuns RunBridges(const std::vector<size_t>& order, const std::vector<std::s
         own.reserve(m);
         for (size_t j = 0; j < m; ++j) {
             const size_t k = distinct.of[j];
-            const std::shared_ptr<CLoadModel>& original = distinct.objects[k];
-            if (original && i >= states.reachable[k])
+            const std::shared_ptr<CLoadModel>& object = distinct.objects[k];
+            if (object && i >= states.reachable[k])
                 break; // one thread fails on an earlier bridge
-            if (original && !objects[k])
-                objects[k] = std::make_shared<CLoadModel>(*original, states.at[k][i]);
+            if (object && !objects[k])
+                objects[k] = std::make_shared<CLoadModel>(*object, states.at[k][i]);
             own.push_back(objects[k]);
         }
         runs.results[i] = RunBridge(bridges[i], own, listings, options, stepping, feedback, runs.pieces.data() + i * m);
@@ -191,7 +194,7 @@ BridgeRuns RunBridges(const std::vector<size_t>& order, const std::vector<std::s
 }
 
 // As far as one thread would have come: every run up to the first that did not finish,
-// that one included; a failed run fails the whole run there. The originals are left as
+// that one included; a failed run fails the whole run there. The run's objects are left as
 // one thread leaves them: in the state of the last run that one thread would have made.
 // used is the stepping one thread would hold; it is taken before a failure is rethrown.
 std::vector<std::shared_ptr<CEnvelopeResults>> GatherAsOneThread(BridgeRuns& runs, const DistinctModels& distinct,
@@ -350,9 +353,11 @@ CMultiBridgeAnalysis::RunParallel(size_t n, const std::vector<std::shared_ptr<CL
     for (size_t i = 0; i < n; ++i)
         bridges[i] = m_pBridgeSet->GetBridge(static_cast<int>(i));
 
-    const DistinctModels distinct = FindDistinctModels(models);
-    const ModelStates states = ReplayModelStates(distinct, bridges, m_Options, nThreads, stepping);
+    const DistinctModels distinct = FindDistinctModels(models, m_Options);
+    // The replay and the bridges' runs work on copies of their own of the run's objects.
+    const AnalysisOptions own = m_Options.OnOwnModels();
+    const ModelStates states = ReplayModelStates(distinct, bridges, own, nThreads, stepping);
     const std::vector<size_t> order = LongestFirst(bridges);
-    BridgeRuns runs = RunBridges(order, bridges, models, distinct, states, m_Options, nThreads, stepping, feedback);
+    BridgeRuns runs = RunBridges(order, bridges, models, distinct, states, own, nThreads, stepping, feedback);
     return GatherAsOneThread(runs, distinct, m_UsedStepping);
 }

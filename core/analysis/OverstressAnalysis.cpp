@@ -136,7 +136,7 @@ std::shared_ptr<CEnvelopeResults> COverstressAnalysis::AnalyseBridge(const std::
         L"Overstress: L = " + FormatDoubleCW("%.3f", bridge->m_SpanLength) + L", w = " + FormatDoubleCW("%.3f", w);
     feedback.Status(std::move(text));
 
-    CMovingLoadAnalysis analysis(bridge, lm, options);
+    CMovingLoadAnalysis analysis(bridge, lm, options.OnOwnModels());
     return analysis.Analyse(Stepping{.bByStep = true, .step = 0.5, .nSteps = 10}, feedback);
 }
 

@@ -176,7 +176,8 @@ RunMemory EstimateEnsemble(const CBridge& bridge, const std::vector<std::shared_
     const int k = options.nPointsPerSpan;
     RunMemory run;
     double longest = 0.0;
-    for (const std::shared_ptr<CLoadModel>& lm : models) {
+    for (const std::shared_ptr<CLoadModel>& pGiven : models) {
+        const std::shared_ptr<CLoadModel>& lm = options.RunModel(pGiven);
         if (!lm)
             continue;
         const double n = CountRunPositions(bridge, *lm, stepping);
@@ -203,8 +204,8 @@ RunMemory EstimateBridgeRange(const std::vector<std::shared_ptr<CBridge>>& bridg
     RunMemory run;
     std::vector<ModelShape> shapes;
     shapes.reserve(models.size());
-    for (const std::shared_ptr<CLoadModel>& lm : models)
-        if (lm)
+    for (const std::shared_ptr<CLoadModel>& pGiven : models)
+        if (const std::shared_ptr<CLoadModel>& lm = options.RunModel(pGiven))
             shapes.push_back(ShapeOf(*lm));
     std::vector<double> workspace; // of each bridge's run
     workspace.reserve(bridges.size());
@@ -230,9 +231,10 @@ RunMemory EstimateBridgeRange(const std::vector<std::shared_ptr<CBridge>>& bridg
     // each bridge's own copy of the model, are kept until every bridge has run.
     if (threads > 1 && options.path == AnalysisPath::Fast) {
         std::vector<const CLoadModel*> distinct;
-        for (const std::shared_ptr<CLoadModel>& lm : models)
-            if (lm && std::find(distinct.begin(), distinct.end(), lm.get()) == distinct.end())
-                distinct.push_back(lm.get());
+        for (const std::shared_ptr<CLoadModel>& pGiven : models)
+            if (const CLoadModel* lm = options.RunModel(pGiven).get();
+                lm && std::find(distinct.begin(), distinct.end(), lm) == distinct.end())
+                distinct.push_back(lm);
         for (const CLoadModel* lm : distinct)
             run.bytes += 2.0 * double(workspace.size()) * ModelBytes(*lm);
     }

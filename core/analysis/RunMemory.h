@@ -52,7 +52,8 @@ double MergerBytes(const CBeam& beam, double positions, int nPointsPerSpan);
 // position's beam results kept), up to twice their size.
 double MovingLoadBytes(const CBeam& beam, double positions, int nPointsPerSpan, bool bGrows);
 
-// One load model over one bridge, its results returned.
+// One load model over one bridge, its results returned. The lists of models below are as
+// a run is given them: each is read as the run would work on it (AnalysisOptions::RunModel).
 RunMemory EstimateMovingLoad(const CBridge& bridge, const CLoadModel& lm, const Stepping& stepping,
                              const AnalysisOptions& options);
 // Several load models over one bridge, merged; bKeepModelResults: each model's own results

@@ -119,9 +119,10 @@ struct LoadModelRunState {
 
 // One vehicle or lane load.
 //
-// Threads: a run writes the model it is given (bridge rule, Update), so while it runs
-// nothing else may touch that object; the document gives its worker runs copies of the
-// case's models and keeps its own edits off while one runs, so the model carries no lock.
+// Threads: a run writes the model it works on (bridge rule, Update), so while it runs
+// nothing else may touch that object. A worker run works on copies of the case's models
+// (CRunModels) and the document keeps its own edits off while one runs, so the model
+// carries no lock.
 class CLoadModel : public CElement, public LoadModelRunState {
 public:
     CLoadModel();

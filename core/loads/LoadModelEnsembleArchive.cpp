@@ -13,7 +13,9 @@ void CLoadModelEnsemble::serialize(Archive& ar, const unsigned int)
     // The analyses fetch every member and use it.
     if (Archive::is_loading::value && AnyHole(m_vLoadModel))
         ThrowArchiveError("empty load model in ensemble");
-    m_nLoadModels = static_cast<std::int32_t>(m_vLoadModel.size());
+    // Saving only reads: a worker run may be reading the ensemble.
+    if constexpr (Archive::is_loading::value)
+        m_nLoadModels = static_cast<std::int32_t>(m_vLoadModel.size());
 }
 
 QEL_INSTANTIATE_SERIALIZE(CLoadModelEnsemble);

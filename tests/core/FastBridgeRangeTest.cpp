@@ -21,17 +21,6 @@ using namespace fastcases;
 
 namespace {
 
-// Every kind of model in one ensemble: runs of different lengths (so that the reaction
-// envelopes are padded both ways in the merge), a stationary lane load, bridge rules, a
-// model that counts only on short bridges, reversed and partial loads.
-std::shared_ptr<CLoadModelEnsemble> Ensemble()
-{
-    auto lme = std::make_shared<CLoadModelEnsemble>(1, L"Everything");
-    for (const ModelCase& mc : Models())
-        lme->AddLoadModel(std::make_shared<CLoadModel>(mc.make()));
-    return lme;
-}
-
 // threads 0: the process's count.
 RangeRun RunRange(AnalysisPath path, int threads, const std::shared_ptr<CBridgeSet>& set,
                   const std::shared_ptr<CLoadModelEnsemble>& lme, bool bByStep, int nSteps, double step,
@@ -74,7 +63,7 @@ TEST(FastBridgeRange, GivesTheLiteralEnvelopesOfEveryBridge)
         auto set = std::make_shared<CBridgeSet>(1, L"S", sc.count, sc.config, sc.from, sc.to);
         for (const Stepping& st : steppings) {
             const std::string what = sc.name + ", " + st.name;
-            auto lme = Ensemble();
+            auto lme = EveryModel(false);
             ModelMap map;
             auto copy = CopyOf(*lme, map);
             const RangeRun literal = RunRange(AnalysisPath::Literal, 0, set, lme, st.bByStep, st.nSteps, st.step);
@@ -90,7 +79,7 @@ TEST(FastBridgeRange, StopsWhereTheLiteralPathStops)
     // The flag drops with the 40th message, in the middle of a load model's run on the
     // second bridge: both paths keep the same partial envelopes of that bridge.
     auto set = std::make_shared<CBridgeSet>(1, L"S", 3, BC_TWOSPAN, 10.0, 20.0);
-    auto lme = Ensemble();
+    auto lme = EveryModel(false);
     ModelMap map;
     auto copy = CopyOf(*lme, map);
     std::atomic<bool> keepA = true, keepB = true;
@@ -105,7 +94,7 @@ TEST(FastBridgeRange, RunnerMergeIsTheLiteralAugmentOfItsModels)
 {
     // The runner on its own, keeping nothing but the merge, against the literal runner.
     auto bridge = CBridge::Create(1, L"B", BC_THREESPAN, 16.0);
-    auto lme = Ensemble();
+    auto lme = EveryModel(false);
     ModelMap map;
     auto copy = CopyOf(*lme, map);
     const Stepping byStep{.bByStep = true, .step = 0.45, .nSteps = 0};
@@ -217,7 +206,7 @@ TEST(FastBridgeRange, PeakMemoryStaysFlatInTheNumberOfBridges)
 TEST(FastBridgeRange, OneTwoAndEightThreadsGiveTheSameEnvelopes)
 {
     auto set = std::make_shared<CBridgeSet>(1, L"S", 4, BC_TWOSPAN, 6.0, 30.0);
-    auto lme = Ensemble();
+    auto lme = EveryModel(false);
     lme->AddLoadModel(lme->m_vLoadModel[1]);
     // Copies made before any run: runs under rules change their models.
     std::vector<ModelMap> maps(2);
@@ -248,7 +237,7 @@ TEST(FastBridgeRange, ThreadedRunStopsWithWhatItHasComputed)
     // The flag drops with the 40th message: every thread ends promptly, and what comes back
     // is a run of whole bridges and at most one partial one, as on one thread.
     auto set = std::make_shared<CBridgeSet>(1, L"S", 6, BC_TWOSPAN, 10.0, 30.0);
-    auto lme = Ensemble();
+    auto lme = EveryModel(false);
     std::atomic<bool> keep = true;
     const RangeRun run = RunRange(AnalysisPath::Fast, 8, set, lme, true, 0, 0.5, &keep, 40, &keep);
     EXPECT_FALSE(keep);
@@ -262,7 +251,7 @@ TEST(FastBridgeRange, ThreadedRunStopsWithWhatItHasComputed)
 TEST(FastBridgeRange, EnsembleRunKeepsEachModelsEnvelopesWhateverTheThreads)
 {
     auto bridge = CBridge::Create(1, L"B", BC_TWOSPAN, 20.0);
-    auto lme = Ensemble();
+    auto lme = EveryModel(false);
     ModelMap map;
     auto copy = CopyOf(*lme, map);
     const auto run = [](CEnvelopeRunner& runner) {

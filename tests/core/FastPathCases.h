@@ -131,6 +131,20 @@ inline std::vector<ModelCase> Models()
 }
 
 // The same double to the last bit: what a run on more threads must give.
+// Every kind of model in one ensemble: runs of different lengths (so that the reaction
+// envelopes are padded both ways in the merge), a stationary lane load, bridge rules, a
+// model that counts only on short bridges, reversed and partial loads. bSecondTwice: the
+// second is listed again at the end, so its runs follow each other on one object.
+inline std::shared_ptr<CLoadModelEnsemble> EveryModel(bool bSecondTwice)
+{
+    auto lme = std::make_shared<CLoadModelEnsemble>(1, L"Everything");
+    for (const ModelCase& mc : Models())
+        lme->AddLoadModel(std::make_shared<CLoadModel>(mc.make()));
+    if (bSecondTwice)
+        lme->AddLoadModel(lme->m_vLoadModel[1]);
+    return lme;
+}
+
 inline bool SameBits(double a, double b)
 {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);

@@ -95,16 +95,6 @@ void ExpectSameModelState(const CLoadModel& a, const CLoadModel& b, const std::s
         EXPECT_TRUE(SameBits(a.m_vUDL[i].magnitude, b.m_vUDL[i].magnitude)) << what;
 }
 
-// Every model kind, the second listed twice (its runs follow each other on one object).
-std::shared_ptr<CLoadModelEnsemble> Ensemble()
-{
-    auto lme = std::make_shared<CLoadModelEnsemble>(1, L"Everything");
-    for (const ModelCase& mc : Models())
-        lme->AddLoadModel(std::make_shared<CLoadModel>(mc.make()));
-    lme->AddLoadModel(lme->m_vLoadModel[1]);
-    return lme;
-}
-
 // Two-span bridges from 30 m down to 6 m: a rule that adds an axle leaves the model
 // longer after a long bridge, so each bridge's run depends on the bridges before it.
 std::shared_ptr<CBridgeSet> ShorteningSet(int n)
@@ -151,7 +141,7 @@ TEST(ThreadedRuns, BridgeRangeIsTheOneThreadRun)
         double step;
     };
     for (const Stepping st : {Stepping{"step 0.6", true, 0, 0.6}, Stepping{"25 steps", false, 25, 0.0}}) {
-        auto lme = Ensemble();
+        auto lme = EveryModel(true);
         std::vector<ModelMap> maps(std::size(kThreads));
         std::vector<std::shared_ptr<CLoadModelEnsemble>> copies;
         for (ModelMap& map : maps)
@@ -190,7 +180,7 @@ TEST(ThreadedRuns, BridgeOrderMattersToTheRuleThatAddsAnAxle)
 TEST(ThreadedRuns, StopAtAnyMomentLeavesAOneThreadPrefix)
 {
     auto set = ShorteningSet(6);
-    auto lme = Ensemble(); // never run: each run has copies
+    auto lme = EveryModel(true); // never run: each run has copies
     ModelMap toReference;
     auto reference = CopyOf(*lme, toReference);
     const ThreadedRange whole = RunRange(1, set, reference, true, 0, 0.5);
@@ -230,7 +220,7 @@ TEST(ThreadedRuns, FailureOnOneBridgeIsTheOneThreadFailure)
     // and the models stay as those bridges left them.
     auto set = ShorteningSet(5);
     set->m_vBridges[2] = std::make_shared<CBridge>();
-    auto lme = Ensemble();
+    auto lme = EveryModel(true);
     std::vector<ModelMap> maps(std::size(kThreads));
     std::vector<std::shared_ptr<CLoadModelEnsemble>> copies;
     for (ModelMap& map : maps)
@@ -264,7 +254,7 @@ TEST(ThreadedRuns, FailureOnOneBridgeIsTheOneThreadFailure)
 TEST(ThreadedRuns, EnsembleRunIsTheOneThreadRun)
 {
     auto bridge = CBridge::Create(1, L"B", BC_THREESPAN, 18.0);
-    auto lme = Ensemble();
+    auto lme = EveryModel(true);
     const auto run = [&](int threads, const std::shared_ptr<CLoadModelEnsemble>& models) {
         CEnvelopeRunner runner(bridge, models, qeltest::TestOptions(AnalysisPath::Fast, threads));
         runner.Run(Stepping{.bByStep = true, .step = 0.4, .nSteps = 0}, CAnalysisFeedback::None());
@@ -301,7 +291,7 @@ Collection MakeCollection(const std::vector<std::shared_ptr<CBridgeSet>>& sets)
     Collection c;
     CLMEFactory factory;
     c.lmes.push_back(factory.GetNAASRA1976(false, 3));
-    c.lmes.push_back(Ensemble());
+    c.lmes.push_back(EveryModel(true));
     c.proposed = CLMEFactory::MakeVehicle(99, L"Proposed", {60.0, 125.0, 125.0, 90.0, 90.0}, {3.7, 1.2, 6.1, 1.2});
     c.coll = std::make_shared<CReferenceCollection>(1, L"C", Stepping{.bByStep = true, .step = 0.5, .nSteps = 0});
     c.coll->m_vLME = c.lmes;
@@ -380,7 +370,7 @@ TEST(ThreadedRuns, ReferenceCollectionAndRatiosAreTheOneThreadOnes)
 TEST(ThreadedRuns, StoppedReferenceSetIsAOneThreadState)
 {
     auto set = ShorteningSet(6);
-    auto lme = Ensemble();
+    auto lme = EveryModel(true);
     // stopAfter 0 never stops; returns the messages counted.
     const auto calculate = [&](CReferenceSet& rs, int stopAfter) {
         qeltest::RecordingFeedback feedback;

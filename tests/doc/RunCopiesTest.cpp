@@ -1,6 +1,7 @@
-// A worker run works on copies of the case's elements: the user-interface thread reads,
-// copies and saves the case while it runs (under ThreadSanitizer no race may be reported),
-// and what a complete run leaves in the case is written there when it is delivered.
+// A worker run reads the case's elements and writes only copies of its load models: the
+// user-interface thread reads, copies and saves the case while it runs (under
+// ThreadSanitizer no race may be reported), and what a complete run leaves in the case is
+// written there when it is delivered.
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
