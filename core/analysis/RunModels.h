@@ -30,6 +30,5 @@ public:
 
 private:
     // given -> (given, its copy)
-    std::unordered_map<const CLoadModel*, std::pair<std::shared_ptr<CLoadModel>, std::shared_ptr<CLoadModel>>>
-        m_Copies;
+    std::unordered_map<const CLoadModel*, std::pair<std::shared_ptr<CLoadModel>, std::shared_ptr<CLoadModel>>> m_Copies;
 };

@@ -72,8 +72,8 @@ TEST(RunModels, ARunOnCopiesNamesTheModelsGivenLeavesThemAndCarriesBackWhatARunO
 {
     for (const bool bRange : {false, true})
         for (const int threads : {1, 3}) {
-            const std::string what = std::string(bRange ? "bridge range" : "ensemble") + " on " +
-                                     std::to_string(threads) + " threads";
+            const std::string what =
+                std::string(bRange ? "bridge range" : "ensemble") + " on " + std::to_string(threads) + " threads";
             const std::shared_ptr<CLoadModelEnsemble> direct = EveryModel(true);
             ModelMap map;
             const std::shared_ptr<CLoadModelEnsemble> given = CopyOf(*direct, map);
@@ -108,7 +108,8 @@ TEST(RunModels, ACollectionRunOnCopiesIsTheRunOnItsModels)
 {
     const std::shared_ptr<CBridgeSet> set = ShorteningSet();
     const auto make = [&](const std::shared_ptr<CLoadModelEnsemble>& lme) {
-        auto coll = std::make_shared<CReferenceCollection>(1, L"C", Stepping{.bByStep = true, .step = 0.5, .nSteps = 0});
+        auto coll =
+            std::make_shared<CReferenceCollection>(1, L"C", Stepping{.bByStep = true, .step = 0.5, .nSteps = 0});
         coll->m_vLME = {lme};
         coll->m_vBS = {set};
         coll->m_bUseOverstress = true;
@@ -140,8 +141,8 @@ TEST(RunModels, ACollectionRunOnCopiesIsTheRunOnItsModels)
         const CReferenceSet& sa = *a->GetRefSets().at(0);
         const CReferenceSet& sb = *b->GetRefSets().at(0);
         EXPECT_EQ(sb.GetRefLME(), given);
-        for (const auto& [x, y] : {std::pair(&sa.m_vRefCritEnv, &sb.m_vRefCritEnv),
-                                   std::pair(&sa.m_vPropCritEnv, &sb.m_vPropCritEnv)}) {
+        for (const auto& [x, y] :
+             {std::pair(&sa.m_vRefCritEnv, &sb.m_vRefCritEnv), std::pair(&sa.m_vPropCritEnv, &sb.m_vPropCritEnv)}) {
             ASSERT_EQ(x->size(), 4u) << what;
             ASSERT_EQ(y->size(), x->size()) << what;
             for (size_t i = 0; i < x->size(); ++i)
