@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -45,10 +44,6 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     setObjectName(QStringLiteral("100"));
     setWindowTitle(QStringLiteral("About QEL"));
 
-    auto* icon = new QLabel(this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
-    icon->setAlignment(Qt::AlignTop);
-
     QString text = QString::fromStdWString(DescriptionText());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_pDescription->setPlainText(text);
@@ -65,13 +60,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     auto* right = new QVBoxLayout;
     right->addWidget(m_pVersion);
     right->addWidget(m_pDescription, 1);
-    auto* top = new QHBoxLayout;
-    top->addWidget(icon);
-    top->addLayout(right, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addWidget(buttons);
-    SetTabOrderByLayout(this);
+    LayOutBesideIcon(this, QStyle::SP_MessageBoxInformation, right, buttons);
     if (QWidget* first = FirstField(this))
         first->setFocus();
 }

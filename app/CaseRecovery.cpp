@@ -169,6 +169,24 @@ void CCaseRecovery::Decline()
     }
 }
 
+namespace {
+
+// The case's file and window name, as far as the note holds them. A note that is no file
+// (a pipe would hold the start) is read as lost.
+void ReadNote(CCaseRecovery::Orphan& o)
+{
+    if (IsNotAFile(WideToPath(o.sNoteFile.toStdWString())))
+        return;
+    QFile note(o.sNoteFile);
+    if (!note.open(QIODevice::ReadOnly))
+        return;
+    const QStringList lines = QString::fromUtf8(note.readAll()).split(u'\n');
+    o.sPathName = lines.value(0);
+    o.sTitle = lines.value(1);
+}
+
+}
+
 std::vector<CCaseRecovery::Orphan> CCaseRecovery::FindOrphans() const
 {
     std::vector<Orphan> orphans;
@@ -182,12 +200,7 @@ std::vector<CCaseRecovery::Orphan> CCaseRecovery::FindOrphans() const
         o.sNoteFile = dir.filePath(stem + QStringLiteral(".txt"));
         o.written = QFileInfo(o.sCaseFile).lastModified();
         // A copy whose note is lost is still the user's work, offered without its name.
-        QFile note(o.sNoteFile);
-        if (note.open(QIODevice::ReadOnly)) {
-            const QStringList lines = QString::fromUtf8(note.readAll()).split(u'\n');
-            o.sPathName = lines.value(0);
-            o.sTitle = lines.value(1);
-        }
+        ReadNote(o);
         orphans.push_back(o);
     }
     return orphans;
@@ -199,17 +212,11 @@ QStringList CCaseRecovery::DropNotesWithoutCopy() const
     const QDir dir(m_sFolder);
     for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
         const QString stem = QFileInfo(name).completeBaseName();
-        if (!IsLeftBehind(stem) || QFileInfo::exists(dir.filePath(stem + QStringLiteral(".qel"))))
+        if (QFileInfo::exists(dir.filePath(stem + QStringLiteral(".qel"))) || !IsLeftBehind(stem))
             continue;
         Orphan o;
         o.sNoteFile = dir.filePath(name);
-        QFile note(o.sNoteFile);
-        if (note.open(QIODevice::ReadOnly)) {
-            const QStringList lines = QString::fromUtf8(note.readAll()).split(u'\n');
-            o.sPathName = lines.value(0);
-            o.sTitle = lines.value(1);
-        }
-        note.close();
+        ReadNote(o);
         if (QFile::remove(o.sNoteFile))
             names << o.DisplayName();
     }

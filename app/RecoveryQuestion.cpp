@@ -3,7 +3,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -42,10 +41,6 @@ CRecoveryQuestion::CRecoveryQuestion(const std::vector<CCaseRecovery::Orphan>& c
     : QDialog(parent), m_pList(new QTreeWidget(this))
 {
     setWindowTitle(QStringLiteral("QEL"));
-
-    auto* icon = new QLabel(this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(48, 48));
-    icon->setAlignment(Qt::AlignTop);
 
     const bool bOne = copies.size() == 1;
     auto* text = new QLabel(this);
@@ -126,13 +121,7 @@ CRecoveryQuestion::CRecoveryQuestion(const std::vector<CCaseRecovery::Orphan>& c
     right->addWidget(text);
     right->addWidget(m_pList, 1);
     right->addWidget(hint);
-    auto* top = new QHBoxLayout;
-    top->addWidget(icon);
-    top->addLayout(right, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addWidget(buttons);
-    SetTabOrderByLayout(this);
+    LayOutBesideIcon(this, QStyle::SP_MessageBoxQuestion, right, buttons);
     m_pList->setFocus();
 }
 

@@ -112,6 +112,13 @@ QString InstanceSocketPath(const QString& sRuntimeDir, const QString& sDisplayKe
 
 namespace {
 
+enum class HandOverResult {
+    Taken,    // the running QEL said it took the files
+    NotThere, // nobody listens, or the QEL closed without taking them
+    NoAnswer, // a QEL is there but did not answer in time
+};
+
+// Gives the files to the QEL at the other end and waits up to nAnswerMs for its word.
 HandOverResult SendRequest(QLocalSocket& socket, const QStringList& files, int nAnswerMs)
 {
     socket.write(EncodeRequest(files));
@@ -132,15 +139,6 @@ HandOverResult SendRequest(QLocalSocket& socket, const QStringList& files, int n
     return answer == kTaken ? HandOverResult::Taken : HandOverResult::NotThere;
 }
 
-}
-
-HandOverResult HandFilesOver(const QString& sSocket, const QStringList& files, int nAnswerMs)
-{
-    QLocalSocket socket;
-    socket.connectToServer(sSocket);
-    if (!socket.waitForConnected(kConnectMs))
-        return socket.error() == QLocalSocket::SocketTimeoutError ? HandOverResult::NoAnswer : HandOverResult::NotThere;
-    return SendRequest(socket, files, nAnswerMs);
 }
 
 CInstanceServer::CInstanceServer(QObject* pParent) : QObject(pParent)

@@ -20,14 +20,6 @@ QString InstanceDisplayKey();
 // for a socket.
 QString InstanceSocketPath(const QString& sRuntimeDir, const QString& sDisplayKey, QString& sError);
 
-enum class HandOverResult {
-    Taken,    // the running QEL said it took the files
-    NotThere, // nobody listens, or the QEL closed without taking them
-    NoAnswer, // a QEL is there but did not answer in time
-};
-// Gives the files to the QEL listening at sSocket and waits up to nAnswerMs for its word.
-HandOverResult HandFilesOver(const QString& sSocket, const QStringList& files, int nAnswerMs);
-
 class CInstanceServer : public QObject {
     Q_OBJECT
 public:

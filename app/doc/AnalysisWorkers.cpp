@@ -77,18 +77,13 @@ std::shared_ptr<CReferenceCollection> MakeWorkingCopy(const CReferenceCollection
     return pWork;
 }
 
-void GiveCollectionModels(WorkerBlock& block, const CReferenceCollection& collection)
+void GiveCollection(RefCollectionThreadParams& block, std::shared_ptr<CReferenceCollection> pCollection)
 {
-    auto pModels = std::make_shared<CRunModels>();
-    for (const auto& pLME : collection.m_vLME)
-        pModels->Add(pLME);
-    pModels->Add(collection.m_pPropLME);
-    for (const auto& pSet : collection.m_vRefSet)
-        if (pSet) {
-            pModels->Add(pSet->GetRefLME());
-            pModels->Add(pSet->GetPropLME());
-        }
-    block.options.pRunModels = std::move(pModels);
+    block.pWork = MakeWorkingCopy(*pCollection);
+    // A calculation makes its reference sets anew from the ensembles; a comparison runs
+    // only the proposed ensemble.
+    block.GiveModels(pCollection->m_vLME, pCollection->m_pPropLME);
+    block.pRefCollection = std::move(pCollection);
 }
 
 void TakeRunResults(CReferenceCollection& collection, CReferenceCollection& work)

@@ -32,7 +32,7 @@ struct WorkerBlock : CRunBlock {
     // writes, made at launch (GiveModels).
     AnalysisOptions options;
 
-    // At launch: the run works on copies of the models these ensembles and models list.
+    // At launch: the run works on copies of the models these list (models, ensembles).
     template <class... Elements>
     void GiveModels(const Elements&... elements)
     {
@@ -91,9 +91,9 @@ struct RefCollectionThreadParams : WorkerBlock {
 // run models), and the envelopes the results hold (the ratio step reads the reference ones,
 // a save only reads them, and nothing changes an envelope once its run has made it).
 std::shared_ptr<CReferenceCollection> MakeWorkingCopy(const CReferenceCollection& collection);
-// The load models a run of the collection reads: those of its ensembles, proposed one and
-// reference sets.
-void GiveCollectionModels(WorkerBlock& block, const CReferenceCollection& collection);
+// At launch: the case's collection, its working copy, and copies of the load models its
+// runs read.
+void GiveCollection(RefCollectionThreadParams& block, std::shared_ptr<CReferenceCollection> pCollection);
 
 // Moves what a run computed on the working copy into the case's collection; its name,
 // inputs and options stay as they are.

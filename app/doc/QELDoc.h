@@ -16,6 +16,7 @@ class CBridgeSet;
 class CLoadModel;
 class CLoadModelEnsemble;
 class CReferenceCollection;
+struct AnalysisOptions;
 class CBeamResults;
 class CEnvelopeResults;
 class CCriticalValueEnsemble;
@@ -349,8 +350,10 @@ private:
     void LaunchCriticalRatios(std::shared_ptr<CReferenceCollection> pRefCollection);
     // A status line: the earlier results of what a run replaces were let go at its launch.
     void SayLetGo(const std::wstring& sWhat) const;
-    // The outputs the document keeps of its reference collections' results.
-    void ForgetCollectionOutputs();
+    // At a collection run's launch: its results that the run replaces (all of them for a
+    // calculation, the comparison's for critical ratios), and the outputs that show them,
+    // go now when both together would pass the memory bound.
+    void LetGoCollectionResults(CReferenceCollection& collection, bool bCalculation, const AnalysisOptions& options);
     void DropPendingCritRatios();
     // Adds an ensemble a tool made, with its log line.
     void AddToolEnsemble(const std::shared_ptr<CLoadModelEnsemble>& pLME, const wchar_t* pszLine);

@@ -578,15 +578,8 @@ void CQELDoc::StartRefCollection(std::shared_ptr<CReferenceCollection> pRefColle
             if (pLME && pBS)
                 nMax += Steps(pBS->m_nBridge, pLME->m_nLoadModels);
     auto pBlock = NewBlock<RefCollectionThreadParams>();
-    if (MustLetGo(pRefCollection->ReplacedResults(true),
-                  [&] { return pRefCollection->EstimateCalculation(pBlock->options); })) {
-        ForgetCollectionOutputs();
-        pRefCollection->ClearResults();
-        SayLetGo(L"reference collection \"" + pRefCollection->GetDescription() + L"\"");
-    }
-    pBlock->pWork = MakeWorkingCopy(*pRefCollection);
-    GiveCollectionModels(*pBlock, *pRefCollection);
-    pBlock->pRefCollection = std::move(pRefCollection);
+    LetGoCollectionResults(*pRefCollection, true, pBlock->options);
+    GiveCollection(*pBlock, std::move(pRefCollection));
     Launch(L"Make Reference Collection called", MsgTFRefValues(), std::move(pBlock), nMax, &RefCollectionWork,
            &CQELDoc::OnRefCollectionDone);
 }
@@ -626,15 +619,8 @@ void CQELDoc::LaunchCriticalRatios(std::shared_ptr<CReferenceCollection> pRefCol
         }
     }
     auto pBlock = NewBlock<RefCollectionThreadParams>();
-    if (MustLetGo(pRefCollection->ReplacedResults(false),
-                  [&] { return pRefCollection->EstimateComparison(pBlock->options); })) {
-        ForgetCollectionOutputs();
-        pRefCollection->ClearComparison();
-        SayLetGo(L"the critical ratios of reference collection \"" + pRefCollection->GetDescription() + L"\"");
-    }
-    pBlock->pWork = MakeWorkingCopy(*pRefCollection);
-    GiveCollectionModels(*pBlock, *pRefCollection);
-    pBlock->pRefCollection = std::move(pRefCollection);
+    LetGoCollectionResults(*pRefCollection, false, pBlock->options);
+    GiveCollection(*pBlock, std::move(pRefCollection));
     pBlock->dMultiplier = m_dCritRatioParam;
     Launch(L"Calculate Critical Ratios called", MsgTFCritRatios(), std::move(pBlock), nMax, &CriticalRatiosWork,
            &CQELDoc::OnCriticalRatiosDone);
@@ -646,11 +632,22 @@ void CQELDoc::SayLetGo(const std::wstring& sWhat) const
               L" were let go at the start of the run, to keep within the memory bound");
 }
 
-void CQELDoc::ForgetCollectionOutputs()
+void CQELDoc::LetGoCollectionResults(CReferenceCollection& collection, bool bCalculation,
+                                     const AnalysisOptions& options)
 {
+    if (!MustLetGo(collection.ReplacedResults(bCalculation), [&] {
+            return bCalculation ? collection.EstimateCalculation(options) : collection.EstimateComparison(options);
+        }))
+        return;
     m_spAOReferenceSet.reset();
     m_spAOCriticalRatios.reset();
     m_spAOEnhanced.reset();
+    if (bCalculation)
+        collection.ClearResults();
+    else
+        collection.ClearComparison();
+    SayLetGo((bCalculation ? L"reference collection \"" : L"the critical ratios of reference collection \"") +
+             collection.GetDescription() + L"\"");
 }
 
 void CQELDoc::StopAnalysisAndWait()

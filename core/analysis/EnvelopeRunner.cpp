@@ -52,11 +52,9 @@ std::shared_ptr<CEnvelopeResults> CEnvelopeRunner::Run(const Stepping& stepping,
     // What is run is the ensemble as it stands now, whatever becomes of its list meanwhile.
     const std::vector<std::shared_ptr<CLoadModel>> models = ModelsToRun();
     const size_t n = models.size();
-    if (m_pBridge && n > 0)
-        if (const RunMemory need = EstimateEnsemble(*m_pBridge, models, stepping, m_Options, m_bKeepModelResults);
-            !WithinResultBound(need))
-            RefuseOversizedResults(need, "ensemble \"" + WideToUtf8(m_pLME->GetDescription()) + "\" on bridge \"" +
-                                             WideToUtf8(m_pBridge->GetDescription()) + "\"");
+    if (const RunMemory need = Estimate(stepping); !WithinResultBound(need))
+        RefuseOversizedResults(need, "ensemble \"" + WideToUtf8(m_pLME->GetDescription()) + "\" on bridge \"" +
+                                         WideToUtf8(m_pBridge->GetDescription()) + "\"");
 
     if (!m_bKeepModelResults && m_Options.path == AnalysisPath::Fast) {
         // Only the merge is wanted: the runs are merged flat, as Augment would merge them.

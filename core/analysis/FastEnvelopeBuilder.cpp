@@ -54,13 +54,8 @@ std::shared_ptr<CFastBeamSolver> SolverFor(const CBeam& beam, int nPoints)
 
 CFastEnvelopeBuilder::CFastEnvelopeBuilder(std::shared_ptr<CBridge> pBridge, std::shared_ptr<CLoadModel> pLoadModel,
                                            int nPoints, std::shared_ptr<CLoadModel> pCredited)
-    : m_pBridge(std::move(pBridge)),
-      m_pBeam(m_pBridge->GetBeam()),
-      m_pLoadModel(std::move(pLoadModel)),
-      m_pCredited(pCredited ? std::move(pCredited) : m_pLoadModel),
-      m_nPoints(nPoints)
 {
-    m_nReactions = m_pBeam->m_nRestraints > 0 ? static_cast<size_t>(m_pBeam->m_nRestraints) : 0;
+    Restart(std::move(pBridge), std::move(pLoadModel), nPoints, std::move(pCredited));
 }
 
 // At the first position, where the literal path builds its first solver, so that a beam

@@ -54,7 +54,7 @@ CMovingLoadAnalysis::CMovingLoadAnalysis(std::shared_ptr<CBridge> pBridge, std::
     if (!m_pBridge || !m_pBridge->GetBeam() || !m_pLoadModel)
         throw std::invalid_argument("Moving load analysis needs a bridge and a load model");
     m_pBeam = m_pBridge->GetBeam();
-    m_vEventPoints = EventPoints(*m_pBeam);
+    m_vEventPoints = m_pBeam->GetNearSupportPoints();
     m_BeamLength = m_pBeam->m_Length;
 }
 

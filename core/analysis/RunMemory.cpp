@@ -86,7 +86,7 @@ double CountPositions(const CBridge& bridge, const ModelShape& shape, const Step
 double EventPointCount(const CBridge& bridge)
 {
     const std::shared_ptr<CBeam> beam = bridge.GetBeam();
-    return beam ? double(EventPoints(*beam).size()) : 0.0;
+    return beam ? double(beam->GetNearSupportPoints().size()) : 0.0;
 }
 
 // Entries of one bridge's results: two per station for moment and shear, two per position
@@ -105,16 +105,6 @@ double ModelBytes(const CLoadModel& lm)
 }
 
 } // namespace
-
-std::vector<double> EventPoints(const CBeam& beam)
-{
-    std::vector<double> points = beam.GetNearSupportPoints();
-    // Spans under 2 m give points out of order; the search for the next one needs them ascending.
-    std::sort(points.begin(), points.end());
-    points.erase(std::unique(points.begin(), points.end(), [](double a, double b) { return std::fabs(a - b) < 1e-9; }),
-                 points.end());
-    return points;
-}
 
 double CountMovingPositions(double beamLength, double modelLength, double step, double loadEnds, double eventPoints)
 {
@@ -174,21 +164,23 @@ RunMemory EstimateEnsemble(const CBridge& bridge, const std::vector<std::shared_
     if (!beam)
         return {};
     const int k = options.nPointsPerSpan;
+    const bool bGrows = options.path == AnalysisPath::Literal;
+    const double eventPoints = EventPointCount(bridge);
     RunMemory run;
     double longest = 0.0;
     for (const std::shared_ptr<CLoadModel>& pGiven : models) {
         const std::shared_ptr<CLoadModel>& lm = options.RunModel(pGiven);
         if (!lm)
             continue;
-        const double n = CountRunPositions(bridge, *lm, stepping);
+        const double n = CountPositions(bridge, ShapeOf(*lm), stepping, eventPoints);
         run.positions += n;
         longest = std::max(longest, n);
         // Each model's results (and, run at once on several threads, its buffers) are held
         // until every model has run.
-        if (bKeepModelResults || options.path == AnalysisPath::Literal)
-            run.bytes += EstimateMovingLoad(bridge, *lm, stepping, options).bytes;
+        if (bKeepModelResults || bGrows)
+            run.bytes += MovingLoadBytes(*beam, n, k, bGrows);
     }
-    if (!(bKeepModelResults || options.path == AnalysisPath::Literal))
+    if (!(bKeepModelResults || bGrows))
         run.bytes += BuilderBytes(*beam, longest, k) + MergerBytes(*beam, longest, k);
     // The merge, at the length of the longest run; a longer run merged after a shorter
     // one holds both lengths while the envelopes are extended.

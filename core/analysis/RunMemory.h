@@ -25,9 +25,6 @@ struct RunMemory {
     }
 };
 
-// Where the loads of a moving model stop: 1 m inside each end of each span, ascending,
-// a point that two spans give once.
-std::vector<double> EventPoints(const CBeam& beam);
 // Most positions a moving model's run visits, the one count that the run stops at and the
 // estimate counts: full steps from one step before the bridge until the model has left
 // it, and one shortened step at most for each load end reaching each event point (an axle

@@ -19,6 +19,12 @@ void CRunModels::Add(const std::shared_ptr<CLoadModelEnsemble>& pLME)
             Add(pModel);
 }
 
+void CRunModels::Add(const std::vector<std::shared_ptr<CLoadModelEnsemble>>& lmes)
+{
+    for (const auto& pLME : lmes)
+        Add(pLME);
+}
+
 const std::shared_ptr<CLoadModel>& CRunModels::Working(const std::shared_ptr<CLoadModel>& pGiven) const
 {
     if (!pGiven)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 class CLoadModel;
 class CLoadModelEnsemble;
@@ -18,6 +19,7 @@ public:
     // On the thread that owns the models; an empty pointer is passed over.
     void Add(const std::shared_ptr<CLoadModel>& pModel);
     void Add(const std::shared_ptr<CLoadModelEnsemble>& pLME);
+    void Add(const std::vector<std::shared_ptr<CLoadModelEnsemble>>& lmes);
 
     // The copy the run works on for a model it was given; empty for an empty pointer. A
     // model the table does not hold would be written beside the window: that is a fault

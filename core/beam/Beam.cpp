@@ -1,6 +1,7 @@
 #include "core/beam/Beam.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/bounds/Subscript.h"
 
@@ -82,5 +83,9 @@ std::vector<double> CBeam::GetNearSupportPoints() const
         points.push_back(s + L - 1.0);
         s += L;
     }
+    // Spans under 2 m give points out of order; the search for the next one needs them ascending.
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end(), [](double a, double b) { return std::fabs(a - b) < 1e-9; }),
+                 points.end());
     return points;
 }

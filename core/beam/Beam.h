@@ -32,7 +32,8 @@ public:
     // Position along the beam of the support carrying reaction k (0-based).
     double GetReactionPosition(int k) const;
 
-    // For each span: 1 m after its start and 1 m before its end, in beam coordinates.
+    // For each span: 1 m after its start and 1 m before its end, in beam coordinates,
+    // ascending, a point that two spans give once: where a moving load's steps stop.
     std::vector<double> GetNearSupportPoints() const;
 
     int m_nSpans = 0;

@@ -216,9 +216,8 @@ void CheckEnvelope(CFirst& c, const CEnvelope* env, const wchar_t* what, std::si
     if (!env || !c.Ok())
         return;
     for (const auto* side : {&env->m_vMax, &env->m_vMin}) {
-        const auto bad = std::find_if(side->begin(), side->end(), [](const PointLoadEffect& e) {
-            return !(std::isfinite(e.val) && std::isfinite(e.xBeam) && std::isfinite(e.xLoadModel));
-        });
+        const auto bad =
+            std::find_if(side->begin(), side->end(), [](const PointLoadEffect& e) { return !e.IsFinite(); });
         if (bad == side->end())
             continue;
         const std::wstring entry = (k == SIZE_MAX ? std::wstring(what) : Nth(what, k)) +

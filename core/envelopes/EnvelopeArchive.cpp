@@ -193,7 +193,7 @@ private:
         std::uint32_t run = 0;
         bool bFinite = true;
         for (const auto& e : m_Side) {
-            bFinite = bFinite && std::isfinite(e.val) && std::isfinite(e.xBeam) && std::isfinite(e.xLoadModel);
+            bFinite = bFinite && e.IsFinite();
             const bool z = std::signbit(e.val) == false && e.val == 0.0;
             if (z != bZero || run == UINT32_MAX) {
                 zeros.push_back(run);
@@ -473,7 +473,7 @@ void PointLoadEffect::serialize(Archive& ar, const unsigned int)
 {
     using boost::serialization::make_nvp;
     if constexpr (!Archive::is_loading::value)
-        if (!(std::isfinite(val) && std::isfinite(xBeam) && std::isfinite(xLoadModel)))
+        if (!IsFinite())
             throw CNotFiniteResult();
     ar& make_nvp("val", val);
     ar& make_nvp("xBeam", xBeam);

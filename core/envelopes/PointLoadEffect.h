@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ struct PointLoadEffect {
 
     // The load model's description, or "Zero LM" when no load model caused the effect.
     std::wstring GetLoadModelName() const;
+    // Every number of it finite: what a file may hold.
+    bool IsFinite() const { return std::isfinite(val) && std::isfinite(xBeam) && std::isfinite(xLoadModel); }
 
     QEL_DECLARE_SERIALIZE;
 };

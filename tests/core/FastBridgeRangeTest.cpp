@@ -206,8 +206,7 @@ TEST(FastBridgeRange, PeakMemoryStaysFlatInTheNumberOfBridges)
 TEST(FastBridgeRange, OneTwoAndEightThreadsGiveTheSameEnvelopes)
 {
     auto set = std::make_shared<CBridgeSet>(1, L"S", 4, BC_TWOSPAN, 6.0, 30.0);
-    auto lme = EveryModel(false);
-    lme->AddLoadModel(lme->m_vLoadModel[1]);
+    auto lme = EveryModel(true);
     // Copies made before any run: runs under rules change their models.
     std::vector<ModelMap> maps(2);
     std::vector<std::shared_ptr<CLoadModelEnsemble>> copies;

@@ -16,6 +16,7 @@
 
 #include "RecordingFeedback.h"
 #include "core/bridge/Bridge.h"
+#include "core/bridge/BridgeSet.h"
 #include "core/envelopes/Envelope.h"
 #include "core/envelopes/EnvelopeResults.h"
 #include "core/loads/LoadModel.h"
@@ -130,7 +131,6 @@ inline std::vector<ModelCase> Models()
     };
 }
 
-// The same double to the last bit: what a run on more threads must give.
 // Every kind of model in one ensemble: runs of different lengths (so that the reaction
 // envelopes are padded both ways in the merge), a stationary lane load, bridge rules, a
 // model that counts only on short bridges, reversed and partial loads. bSecondTwice: the
@@ -145,6 +145,16 @@ inline std::shared_ptr<CLoadModelEnsemble> EveryModel(bool bSecondTwice)
     return lme;
 }
 
+// Two-span bridges from 30 m down to 6 m: a rule that adds an axle leaves the model
+// longer after a long bridge, so each bridge's run depends on the bridges before it.
+inline std::shared_ptr<CBridgeSet> ShorteningSet(int n)
+{
+    auto set = std::make_shared<CBridgeSet>(1, L"S", n, BC_TWOSPAN, 6.0, 30.0);
+    std::reverse(set->m_vBridges.begin(), set->m_vBridges.end());
+    return set;
+}
+
+// The same double to the last bit: what a run on more threads must give.
 inline bool SameBits(double a, double b)
 {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);

@@ -34,15 +34,6 @@ std::vector<LoadModelRunState> StatesOf(const CLoadModelEnsemble& lme)
     return states;
 }
 
-// Two-span bridges from 30 m down to 6 m: the extra-axle rule leaves a model longer after
-// a long bridge, so each bridge's run starts where the one before left the model.
-std::shared_ptr<CBridgeSet> ShorteningSet()
-{
-    auto set = std::make_shared<CBridgeSet>(1, L"S", 4, BC_TWOSPAN, 6.0, 30.0);
-    std::reverse(set->m_vBridges.begin(), set->m_vBridges.end());
-    return set;
-}
-
 struct Runs {
     std::vector<std::shared_ptr<CEnvelopeResults>> results;
     Stepping used;
@@ -53,7 +44,7 @@ struct Runs {
 Runs RunOver(bool bRange, const std::shared_ptr<CLoadModelEnsemble>& lme, const AnalysisOptions& options)
 {
     static const std::shared_ptr<CBridge> bridge = CBridge::Create(1, L"B", BC_THREESPAN, 18.0);
-    static const std::shared_ptr<CBridgeSet> set = ShorteningSet();
+    static const std::shared_ptr<CBridgeSet> set = ShorteningSet(4);
     const Stepping stepping{.bByStep = true, .step = 0.4, .nSteps = 0};
     if (bRange) {
         CMultiBridgeAnalysis mba(set, lme, options);
@@ -106,7 +97,7 @@ TEST(RunModels, ARunOnCopiesNamesTheModelsGivenLeavesThemAndCarriesBackWhatARunO
 // listed in the reference ensemble.
 TEST(RunModels, ACollectionRunOnCopiesIsTheRunOnItsModels)
 {
-    const std::shared_ptr<CBridgeSet> set = ShorteningSet();
+    const std::shared_ptr<CBridgeSet> set = ShorteningSet(4);
     const auto make = [&](const std::shared_ptr<CLoadModelEnsemble>& lme) {
         auto coll =
             std::make_shared<CReferenceCollection>(1, L"C", Stepping{.bByStep = true, .step = 0.5, .nSteps = 0});

@@ -95,15 +95,6 @@ void ExpectSameModelState(const CLoadModel& a, const CLoadModel& b, const std::s
         EXPECT_TRUE(SameBits(a.m_vUDL[i].magnitude, b.m_vUDL[i].magnitude)) << what;
 }
 
-// Two-span bridges from 30 m down to 6 m: a rule that adds an axle leaves the model
-// longer after a long bridge, so each bridge's run depends on the bridges before it.
-std::shared_ptr<CBridgeSet> ShorteningSet(int n)
-{
-    auto set = std::make_shared<CBridgeSet>(1, L"S", n, BC_TWOSPAN, 6.0, 30.0);
-    std::reverse(set->m_vBridges.begin(), set->m_vBridges.end());
-    return set;
-}
-
 struct ThreadedRange : fastcases::RangeRun {
     std::exception_ptr error;
 };

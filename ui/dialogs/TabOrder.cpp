@@ -2,8 +2,10 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QDialog>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QWidget>
 #include <algorithm>
@@ -128,4 +130,18 @@ QWidget* FirstField(QWidget* pRoot)
             pFirstControl = w;
     }
     return pFirstControl;
+}
+
+void LayOutBesideIcon(QDialog* pDialog, QStyle::StandardPixmap icon, QLayout* pContent, QWidget* pButtons)
+{
+    auto* pIcon = new QLabel(pDialog);
+    pIcon->setPixmap(pDialog->style()->standardIcon(icon).pixmap(48, 48));
+    pIcon->setAlignment(Qt::AlignTop);
+    auto* top = new QHBoxLayout;
+    top->addWidget(pIcon);
+    top->addLayout(pContent, 1);
+    auto* layout = new QVBoxLayout(pDialog);
+    layout->addLayout(top, 1);
+    layout->addWidget(pButtons);
+    SetTabOrderByLayout(pDialog);
 }
