@@ -5,10 +5,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <climits>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "ScreenshotFile.h"
+#include "common/CpuDeadline.h"
 #include "app/MainFrame.h"
 #include "app/QELApp.h"
 #include "core/settings/Settings.h"
@@ -45,6 +49,15 @@ inline void ProcessEvents()
 {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Handles events until done() holds; false once the process has used cpuSeconds meanwhile
+// (workers included), which only a hang comes near.
+inline bool WaitUntil(const std::function<bool()>& done, double cpuSeconds = 30.0)
+{
+    const CpuDeadline deadline(cpuSeconds);
+    (void)QTest::qWaitFor([&] { return done() || deadline.Passed(); }, INT_MAX);
+    return done();
 }
 
 inline void SaveScreenshot(QWidget* w, const char* name)

@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <ctime>
 
 #include "AppTestUtil.h"
 #include "app/AppIds.h"
@@ -50,7 +49,7 @@ protected:
             return false;
         Frame().activateWindow();
         // A closed popup hands the activation back a moment later.
-        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &Frame(); }, 5000))
+        if (!WaitUntil([&] { return QApplication::activeWindow() == &Frame(); }))
             return false;
         // Typed where the user works: in the window's middle.
         QWidget* target = Frame().centralWidget();
@@ -65,7 +64,7 @@ protected:
         QTimer inLoop;
         inLoop.setSingleShot(true);
         QObject::connect(&inLoop, &QTimer::timeout, menu, [&] {
-            bOpened = QTest::qWaitFor([&] { return menu->isVisible(); }, 5000);
+            bOpened = WaitUntil([&] { return menu->isVisible(); });
             menu->close();
         });
         inLoop.start(0);
@@ -236,14 +235,14 @@ protected:
             // gap it left.
             Dock().move(Frame().mapToGlobal(QPoint(420, 160)));
             QToolBar* standard = Frame().GetToolBar("Standard");
-            ASSERT_TRUE(standard && QTest::qWaitFor([&] { return standard->y() == 0; }, 5000));
+            ASSERT_TRUE(standard && WaitUntil([&] { return standard->y() == 0; }));
             break;
         }
         }
         EXPECT_EQ(Dock().IsUpright(), place == Place::Left || place == Place::Right);
         // The user goes on working in the main window.
         Frame().activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &Frame(); }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &Frame(); }));
         Work()->setFocus();
         ProcessEvents();
     }
@@ -327,10 +326,10 @@ protected:
     {
         size_t next = 0;
         std::string failure;
-        const std::clock_t start = std::clock();
+        const CpuDeadline deadline(20.0);
         QObject polling;
         std::function<void()> poll = [&] {
-            if (next < steps.size() && double(std::clock() - start) > 20.0 * CLOCKS_PER_SEC) {
+            if (next < steps.size() && deadline.Passed()) {
                 failure = "step " + std::to_string(next + 1) + " of " + std::to_string(steps.size()) + " never came";
                 next = steps.size();
             }
@@ -379,14 +378,12 @@ protected:
         m_Dialogs.movingLoad = MovingLoadByStep(1.0);
         EXPECT_TRUE(Frame().ExecuteCommand(32772)); // Analysis > Moving Load
         CChildFrame* grid = nullptr;
-        (void)QTest::qWaitFor(
-            [&] {
-                for (CChildFrame* f : Frame().GetChildFrames(doc))
-                    if (f->windowTitle().endsWith(QStringLiteral("Grid")))
-                        grid = f;
-                return grid != nullptr;
-            },
-            20000);
+        (void)WaitUntil([&] {
+            for (CChildFrame* f : Frame().GetChildFrames(doc))
+                if (f->windowTitle().endsWith(QStringLiteral("Grid")))
+                    grid = f;
+            return grid != nullptr;
+        });
         if (grid) {
             Frame().GetMdiArea()->setActiveSubWindow(grid);
             ProcessEvents();
@@ -528,7 +525,7 @@ TEST_F(MenuBarAnywhere, ASecondClickOnAnUprightButtonClosesItsMenuAndAThirdOpens
     QToolButton* button = Dock().GetMenuButtons().value(0);
     QMenu* file = MenuAt(0);
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return file->isVisible(); }));
     // The window system hands the press to the open menu, which holds the pointer.
     QWindow* popup = file->windowHandle();
     const QPoint onButton = popup->mapFromGlobal(button->mapToGlobal(button->rect().center()));
@@ -536,7 +533,7 @@ TEST_F(MenuBarAnywhere, ASecondClickOnAnUprightButtonClosesItsMenuAndAThirdOpens
     ProcessEvents();
     EXPECT_FALSE(file->isVisible()) << "the second click";
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 5000)) << "the third click";
+    EXPECT_TRUE(WaitUntil([&] { return file->isVisible(); })) << "the third click";
     CloseMenus();
 }
 

@@ -194,8 +194,8 @@ TEST_F(RestartSupport, TheIntervalWritesTheCopyOfAChangedCase)
     CCaseRecovery* rec = app->GetCaseRecovery();
     rec->Start(20);
     app->GetDocument()->AddLoadModel(Axle());
-    // A wide margin for a busy machine; the copy comes after about 20 ms.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(rec->GetCaseFile()); }, 60000));
+    // The copy comes after about 20 ms.
+    EXPECT_TRUE(WaitUntil([&] { return QFile::exists(rec->GetCaseFile()); }));
 }
 
 namespace {
@@ -399,8 +399,9 @@ TEST_F(Recovery, ANoteWithoutACopyIsDroppedWithAStatusLineAndNoQuestion)
 // copies, however the process numbers of one look on the other.
 TEST_F(Recovery, CopiesCarryTheirMachinesNameAndAnotherMachinesAreLeftAlone)
 {
-    const QString other = RecoveryFolder() + QStringLiteral("/other-machine-%1").arg(EndedProcessId());
-    const QString otherNote = RecoveryFolder() + QStringLiteral("/other-machine-%1").arg(EndedProcessId());
+    const pid_t ended = EndedProcessId();
+    const QString other = RecoveryFolder() + QStringLiteral("/other-machine-%1").arg(ended);
+    const QString otherNote = RecoveryFolder() + QStringLiteral("/other-machine-%1").arg(ended + 1);
     WriteFile(other + QStringLiteral(".qel"), "a case of the other machine");
     WriteFile(other + QStringLiteral(".txt"), "/cases/theirs.qel\ntheirs.qel\n");
     WriteFile(otherNote + QStringLiteral(".txt"), "\nQEL_config1\n"); // its copy is being written
@@ -445,12 +446,16 @@ TEST_F(Recovery, AWorkerRunGetsACopyAtItsLaunchAndWhileItGoes)
     ScriptedAnalysisDialogs dialogs;
     UseAnalysisDialogs(&dialogs);
     CQELDoc& doc = *app->GetDocument();
-    AddLongEnsembleRun(doc);
+    // A small run is enough: it stays pending until the event loop delivers its completion,
+    // and nothing before the wait below lets the loop run.
+    doc.m_vBridge.push_back(Span(10.0));
+    doc.m_vLoadModelEnsemble.push_back(EnsembleOf({Axle()}));
+    doc.m_bOutGraphs = doc.m_bOutTables = false;
     doc.SetModifiedFlag(true);
     CCaseRecovery* rec = app->GetCaseRecovery();
     ASSERT_FALSE(QFile::exists(rec->GetCaseFile()));
 
-    dialogs.movingLoad = MovingLoadByStep(0.01, false);
+    dialogs.movingLoad = MovingLoadByStep(1.0, false);
     constexpr int kMovingLoad = 32772;
     ASSERT_TRUE(Frame().ExecuteCommand(kMovingLoad));
     ASSERT_TRUE(doc.IsWorkerPending());
@@ -459,7 +464,7 @@ TEST_F(Recovery, AWorkerRunGetsACopyAtItsLaunchAndWhileItGoes)
     doc.AddLoadModel(Axle(100.0, L"Added while it runs"));
     EXPECT_TRUE(rec->SaveNow());
     EXPECT_TRUE(doc.IsWorkerPending());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !doc.IsWorkerPending(); }, 120000));
+    EXPECT_TRUE(WaitUntil([&] { return !doc.IsWorkerPending(); }));
     EXPECT_TRUE(doc.m_spAOMultiMovingLoad) << "the run delivered";
 
     CQELDoc copy;

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
-#include <cstring>
+#include <filesystem>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -16,10 +16,12 @@
 #include <unistd.h>
 
 #include "AppTestUtil.h"
+#include "common/NotAFiles.h"
 #include "common/TestEnv.h"
 #include "app/SingleInstance.h"
 #include "app/doc/QELDoc.h"
 #include "core/loads/LoadModel.h"
+#include "doc/AnalysisTestUtil.h"
 
 using namespace qeltest;
 
@@ -57,7 +59,7 @@ public:
     // The first keeps serving while it waits; a hand-over takes milliseconds.
     CInstanceServer::Claim Wait()
     {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return m_bDone.load(); }, 120000));
+        EXPECT_TRUE(WaitUntil([this] { return m_bDone.load(); }));
         m_Thread.join();
         EXPECT_FALSE(m_bListened) << "a second start that hands over must not listen";
         return m_Claim;
@@ -71,26 +73,19 @@ private:
     std::thread m_Thread;
 };
 
+// The name as the system takes it.
+std::filesystem::path Native(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
 // The socket file a process leaves when it is killed: bound, never closed by its owner.
 void LeaveStaleSocket(const QString& path)
 {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const int fd = BindUnixSocket(Native(path));
     ASSERT_GE(fd, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    std::memcpy(addr.sun_path, name.constData(), static_cast<size_t>(name.size()) + 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     ::close(fd);
     ASSERT_TRUE(QFileInfo::exists(path));
-}
-
-std::shared_ptr<CLoadModel> Axle()
-{
-    auto p = std::make_shared<CLoadModel>(1, L"Axle");
-    p->AddPointLoad(100.0, 0.0, 0.0);
-    p->Update();
-    return p;
 }
 
 class SingleInstance : public AppFixture {
@@ -108,7 +103,7 @@ protected:
     // Until the queue is empty; an open that waits for a dialog never gets there.
     bool OpenedAll()
     {
-        return QTest::qWaitFor([this] { return first.GetPending().isEmpty(); }, 60000);
+        return WaitUntil([this] { return first.GetPending().isEmpty(); });
     }
 
     void TearDown() override
@@ -196,7 +191,7 @@ TEST_F(SingleInstance, ACaseHandedOverWhileADialogIsOpenWaitsForItToClose)
     QDialog dlg(&Frame());
     dlg.setWindowModality(Qt::ApplicationModal);
     dlg.show();
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
     const CQELDoc* before = app->GetDocument();
 
     SecondStart second(socket, {kFixture});
@@ -237,12 +232,8 @@ TEST(SingleInstanceSocket, AStartWithNoCaseRunsBesideTheFirstAndOneThatGetsNoAns
     EXPECT_FALSE(QFileInfo::exists(socket)) << "a QEL that closes takes its socket away";
 
     // A QEL that hangs: its socket takes the connection, but nobody reads it.
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(socket);
-    std::memcpy(addr.sun_path, name.constData(), static_cast<size_t>(name.size()) + 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const int fd = BindUnixSocket(Native(socket));
+    ASSERT_GE(fd, 0);
     ASSERT_EQ(::listen(fd, 4), 0);
     SecondStart second(socket, {kFixture}, 300);
     EXPECT_EQ(second.Wait(), CInstanceServer::Claim::NoAnswer);
@@ -281,16 +272,15 @@ TEST(SingleInstanceSocket, TheSocketIsTheUsersAlone)
     EXPECT_EQ(st.st_mode & 077, 0u);
     if (::getuid() != 0)
         return;
-    // As root, a process of another user tries to connect.
-    const QByteArray name = QFile::encodeName(socket);
+    // As root, a process of another user tries to connect. The address is made before the
+    // fork: the child of a process with threads only makes calls that take no lock.
+    sockaddr_un addr{};
+    ASSERT_TRUE(UnixSocketAddress(Native(socket), addr));
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(2);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::memcpy(addr.sun_path, name.constData(), static_cast<size_t>(name.size()) + 1);
         const bool bRefused = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 && errno == EACCES;
         ::_exit(bRefused ? 0 : 1);
     }

@@ -47,6 +47,31 @@ inline std::string Describe(const std::filesystem::path& path)
     }
 }
 
+// The address of a socket named path; false when the name is too long for one.
+inline bool UnixSocketAddress(const std::filesystem::path& path, sockaddr_un& addr)
+{
+    addr = sockaddr_un{};
+    addr.sun_family = AF_UNIX;
+    if (path.native().size() >= sizeof(addr.sun_path))
+        return false;
+    std::strcpy(addr.sun_path, path.c_str());
+    return true;
+}
+
+// A stream socket bound to path, which makes the socket file; -1 when it cannot be.
+inline int BindUnixSocket(const std::filesystem::path& path)
+{
+    sockaddr_un addr{};
+    if (!UnixSocketAddress(path, addr))
+        return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 inline const char* const kNotAFileKinds[] = {"pipe", "folder", "socket", "device", "link to a pipe"};
 
 // Makes one kind at path; false when the process may not make it here (a device, made as the
@@ -60,16 +85,10 @@ inline bool MakeNotAFile(const std::string& kind, const std::filesystem::path& p
         return true;
     }
     if (kind == "socket") {
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        if (path.native().size() >= sizeof(addr.sun_path))
-            return false;
-        std::strcpy(addr.sun_path, path.c_str());
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        const bool bMade = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0;
+        const int fd = BindUnixSocket(path);
         if (fd >= 0)
             ::close(fd);
-        return bMade;
+        return fd >= 0;
     }
     if (kind == "device")
         return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <time.h>
-
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -19,6 +17,7 @@
 #include "core/bounds/ElementChecks.h"
 #include "platform/base/CLocale.h"
 #include "TestOptions.h"
+#include "common/CpuDeadline.h"
 
 namespace {
 
@@ -369,14 +368,6 @@ std::string Replace(std::string s, const std::string& from, const std::string& t
     return s;
 }
 
-// This thread's processor time.
-double ThreadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // A bridge set is stored as its range and count and builds its bridges when it is read:
 // 350 sets of 10,000 three-span bridges are a file of a few hundred kilobytes that would
 // build 3,500,000 bridges, over 2 GB. The bridges of all sets are counted as they are
@@ -384,11 +375,8 @@ double ThreadCpuSeconds()
 // follow; the writer refuses the same case.
 TEST(BridgeArchiveXml, TheBridgesOfAllSetsOfACaseTogetherAreBounded)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(NDEBUG)
-    constexpr double kMostCpuSeconds = 60.0;
-#else
-    constexpr double kMostCpuSeconds = 10.0; // about 0.5 s on an idle machine
-#endif
+    // About 0.5 s on an idle machine.
+    constexpr double kMostCpuSeconds = qeltest::kSlowBuild ? 60.0 : 10.0;
     const struct {
         int nSets;
         const wchar_t* refusal;
@@ -413,14 +401,14 @@ TEST(BridgeArchiveXml, TheBridgesOfAllSetsOfACaseTogetherAreBounded)
         std::vector<std::shared_ptr<CBridgeSet>> sets;
         qeltest::ResetPeakBytes();
         const long long before = qeltest::LiveBytes();
-        const double t0 = ThreadCpuSeconds();
+        const double t0 = qeltest::ThreadCpuSeconds();
         std::wstring refusal;
         try {
             qeltest::LoadFrom(Kind::Xml, xml, "item", sets);
         } catch (const CElementValueError& e) {
             refusal = Utf8ToWide(e.what());
         }
-        const double cpu = ThreadCpuSeconds() - t0;
+        const double cpu = qeltest::ThreadCpuSeconds() - t0;
         // 100,000 bridges of about 600 bytes each (the bridge, its description, spans and
         // beam) are some 60 MB; the 350 sets unbounded would need over 2 GB.
         EXPECT_LT(static_cast<double>(qeltest::PeakBytes() - before), 160e6);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DocTestUtil.h"
+#include "common/CpuDeadline.h"
 #include "app/doc/AnalysisDialogs.h"
 #include "app/doc/AnalysisWorkers.h"
 #include "core/analysis/ParallelRuns.h"
@@ -59,16 +60,22 @@ public:
         m_bReleased = true;
         m_Released.notify_all();
     }
-    // Waits, without handling anything, until a message of that number is queued.
-    bool WaitForPosted(unsigned int message, std::chrono::milliseconds timeout = std::chrono::seconds(60))
+    // Waits, without handling anything, until a message of that number is queued; false
+    // once the process has used cpuSeconds meanwhile, which only a hung worker comes near.
+    bool WaitForPosted(unsigned int message, double cpuSeconds = kWaitCpuSeconds)
     {
+        const CpuDeadline deadline(cpuSeconds);
         std::unique_lock lock(m_Mutex);
-        return m_Posted.wait_for(lock, timeout, [&] {
+        const auto queued = [&] {
             for (const auto& m : m_Queue)
                 if (m.message == message)
                     return true;
             return false;
-        });
+        };
+        while (!m_Posted.wait_for(lock, kLook, queued))
+            if (deadline.Passed())
+                return false;
+        return true;
     }
     PumpedUiThread(const PumpedUiThread&) = delete;
     PumpedUiThread& operator=(const PumpedUiThread&) = delete;
@@ -89,17 +96,21 @@ public:
         }
     }
 
-    // Pumps until done() holds; false after the timeout.
-    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(60))
+    // Pumps until done() holds; false once the process has used cpuSeconds meanwhile (a
+    // worker that keeps posting without ending uses them too).
+    bool PumpUntil(const std::function<bool()>& done, double cpuSeconds = kWaitCpuSeconds)
     {
-        const auto end = std::chrono::steady_clock::now() + timeout;
+        const CpuDeadline deadline(cpuSeconds);
         for (;;) {
             Pump();
             if (done())
                 return true;
-            std::unique_lock lock(m_Mutex);
-            if (!m_Posted.wait_until(lock, end, [&] { return !m_Queue.empty(); }))
+            if (deadline.Passed())
                 return false;
+            std::unique_lock lock(m_Mutex);
+            while (!m_Posted.wait_for(lock, kLook, [&] { return !m_Queue.empty(); }))
+                if (deadline.Passed())
+                    return false;
         }
     }
 
@@ -125,6 +136,12 @@ public:
     std::vector<std::wstring> m_vStatus;
 
 private:
+    // The runs the tests wait for take well under a second of processor time, on every core
+    // together; a storm on all cores burns several seconds a second.
+    static constexpr double kWaitCpuSeconds = 120.0;
+    // How often a wait looks at the deadline; it sleeps in between.
+    static constexpr std::chrono::milliseconds kLook{100};
+
     void Handle(CPostedMessage& m)
     {
         static const unsigned int kProgress = RegisterWindowMessage(L"UWM_PBAR_UPDATE");
