@@ -149,7 +149,7 @@ TEST_F(PaneDocking, APaneHiddenToEachSideSlidesOutWhenItsTabIsPointedAtAndIsPinn
 
         // Pointing at the tab slides the pane out over the work area, from that side.
         PointAt(tab);
-        QTRY_VERIFY_WITH_TIMEOUT(Docking().IsFullyOut(), 10000);
+        ASSERT_TRUE(WaitUntil([&] { return Docking().IsFullyOut(); }));
         QWidget* flyout = Docking().Flyout();
         EXPECT_EQ(Docking().SlidOutPane(), pane);
         EXPECT_TRUE(flyout->isAncestorOf(content));
@@ -183,13 +183,13 @@ TEST_F(PaneDocking, APaneHiddenToEachSideSlidesOutWhenItsTabIsPointedAtAndIsPinn
 
         // The pointer away, it slides back in.
         PointAwayFromPanes();
-        QTRY_VERIFY_WITH_TIMEOUT(!flyout->isVisible(), 10000);
+        ASSERT_TRUE(WaitUntil([&] { return !flyout->isVisible(); }));
         EXPECT_EQ(Docking().SlidOutPane(), nullptr);
         EXPECT_TRUE(Docking().IsAutoHidden(pane));
 
         // Out again, its own pin docks it where it was.
         PointAt(tab);
-        QTRY_VERIFY_WITH_TIMEOUT(Docking().IsFullyOut(), 10000);
+        ASSERT_TRUE(WaitUntil([&] { return Docking().IsFullyOut(); }));
         auto* flyoutPin = flyout->findChild<QToolButton*>(QStringLiteral("pin"));
         ASSERT_NE(flyoutPin, nullptr);
         QTest::mouseClick(flyoutPin, Qt::LeftButton);
@@ -213,7 +213,7 @@ TEST_F(PaneDocking, AClickedTabKeepsThePaneOutUntilTheFocusGoesElsewhere)
     ASSERT_TRUE(Docking().AutoHide(pane));
     QWidget* tab = Docking().AutoHideTab(pane);
     QTest::mouseClick(tab, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(Docking().IsFullyOut(), 10000);
+    ASSERT_TRUE(WaitUntil([&] { return Docking().IsFullyOut(); }));
     EXPECT_TRUE(content->isAncestorOf(QApplication::focusWidget()) || content == QApplication::focusWidget());
     // The pointer leaving does not take it away while it has the focus.
     PointAwayFromPanes();
@@ -221,11 +221,11 @@ TEST_F(PaneDocking, AClickedTabKeepsThePaneOutUntilTheFocusGoesElsewhere)
     EXPECT_TRUE(Docking().IsFullyOut());
     // The focus elsewhere in the frame does.
     Frame().GetMdiArea()->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(!Docking().Flyout()->isVisible(), 10000);
+    ASSERT_TRUE(WaitUntil([&] { return !Docking().Flyout()->isVisible(); }));
 
     // "Analysis Elements" (command 133) slides it out again rather than docking it.
     ASSERT_TRUE(Frame().ExecuteCommand(ID_PANE_ELEMENTS));
-    QTRY_VERIFY_WITH_TIMEOUT(Docking().IsFullyOut(), 10000);
+    ASSERT_TRUE(WaitUntil([&] { return Docking().IsFullyOut(); }));
     EXPECT_TRUE(Docking().IsAutoHidden(pane));
     // Shown from the pane menu, it is docked again.
     pane->toggleViewAction()->trigger();
@@ -242,7 +242,7 @@ TEST_F(PaneDocking, TheSlidOutPaneIsWidenedByItsInnerEdgeAndEscSlidesItIn)
     QDockWidget* pane = Pane(ID_PANE_ELEMENTS);
     ASSERT_TRUE(Docking().AutoHide(pane));
     QTest::mouseClick(Docking().AutoHideTab(pane), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(Docking().IsFullyOut(), 10000);
+    ASSERT_TRUE(WaitUntil([&] { return Docking().IsFullyOut(); }));
     QWidget* flyout = Docking().Flyout();
     const int before = flyout->width();
     // The grip is the edge towards the work area: dragged 100 px to the right.
@@ -267,7 +267,7 @@ TEST_F(PaneDocking, TheSlidOutPaneIsWidenedByItsInnerEdgeAndEscSlidesItIn)
     QWidget* focus = QApplication::focusWidget();
     ASSERT_TRUE(focus && flyout->isAncestorOf(focus));
     QTest::keyClick(focus, Qt::Key_Escape);
-    QTRY_VERIFY_WITH_TIMEOUT(!flyout->isVisible(), 10000);
+    ASSERT_TRUE(WaitUntil([&] { return !flyout->isVisible(); }));
     EXPECT_TRUE(Docking().IsAutoHidden(pane));
 }
 
@@ -314,7 +314,7 @@ TEST_F(PaneDocking, TheHiddenPanesAreKeptInTheProfileAndHiddenAgainAtTheNextStar
     settings = Frame().ShowPane(ID_PANE_SETTINGS);
     EXPECT_TRUE(Docking().IsAutoHidden(settings));
     EXPECT_EQ(Docking().AutoHideSide(settings), Qt::RightDockWidgetArea);
-    QTRY_VERIFY_WITH_TIMEOUT(Docking().IsFullyOut(), 10000);
+    ASSERT_TRUE(WaitUntil([&] { return Docking().IsFullyOut(); }));
     EXPECT_EQ(Docking().SlidOutPane(), settings);
 }
 

@@ -507,7 +507,7 @@ TEST_F(PanesInShell, ManualPaneShowsAPdfAndIgnoresOtherFiles)
     // The command returns with the pages laid out blank; they are drawn as the window runs.
     EXPECT_TRUE(Frame().GetPane(ID_PANE_PDFHELP)->isVisible());
     EXPECT_EQ(pane->RenderedPages(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(pane->RenderedPages(), 2, 10000);
+    EXPECT_TRUE(WaitUntil([&] { return pane->RenderedPages() == 2; })) << pane->RenderedPages();
     // Wide enough to read a page: half the window, and never under 600 px.
     ProcessEvents();
     QDockWidget* dock = Frame().GetPane(ID_PANE_PDFHELP);

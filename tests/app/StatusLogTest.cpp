@@ -225,8 +225,8 @@ TEST_F(StatusLog, OpeningARecentFileNamesWhatItClosesAndNothingForTheUntouchedNe
 // Delivers what was posted: a burst is taken in slices, between which the window paints.
 void DeliverPosted(CMainFrame& frame, const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done() && std::chrono::steady_clock::now() < deadline)
+    const CpuDeadline deadline(60.0);
+    while (!done() && !deadline.Passed())
         QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     (void)frame;
@@ -384,8 +384,8 @@ TEST_F(StatusLog, LinesPostedByAWorkerArriveOnceEachAndInOrderOnTheUserInterface
         done = true;
     });
     // The user-interface thread keeps working while the worker posts.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((!done || LogLines(Frame()).size() < before + kLines) && std::chrono::steady_clock::now() < deadline)
+    const CpuDeadline deadline(20.0);
+    while ((!done || LogLines(Frame()).size() < before + kLines) && !deadline.Passed())
         QCoreApplication::processEvents();
     worker.join();
     ProcessEvents();

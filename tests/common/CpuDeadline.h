@@ -37,9 +37,8 @@ class CpuDeadline {
 public:
     explicit CpuDeadline(double cpuSeconds, double wallBackstopSeconds = 900.0)
         : m_CpuEnd(ProcessCpuSeconds() + cpuSeconds * kSlowFactor),
-          m_WallEnd(std::chrono::steady_clock::now() +
-                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                        std::chrono::duration<double>(wallBackstopSeconds)))
+          m_WallEnd(std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                           std::chrono::duration<double>(wallBackstopSeconds)))
     {
     }
 

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "app/doc/AnalysisRun.h"
+#include "common/CpuDeadline.h"
 #include "platform/base/Messages.h"
 
 using ::testing::ElementsAre;
@@ -58,11 +59,15 @@ public:
         }
     }
 
-    // A generous bound: only a hung worker comes near it.
-    bool WaitForPosted(std::chrono::milliseconds timeout = std::chrono::seconds(60))
+    // A generous bound of processor time: only a hung worker comes near it.
+    bool WaitForPosted()
     {
+        const qeltest::CpuDeadline deadline(120.0);
         std::unique_lock lock(m_Mutex);
-        return m_Posted.wait_for(lock, timeout, [&] { return !m_Queue.empty(); });
+        while (!m_Posted.wait_for(lock, std::chrono::milliseconds(100), [&] { return !m_Queue.empty(); }))
+            if (deadline.Passed())
+                return false;
+        return true;
     }
 
     bool Empty()

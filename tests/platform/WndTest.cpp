@@ -3,6 +3,8 @@
 #include "platform/wnd/PaintDC.h"
 #include "platform/wnd/Wnd.h"
 
+#include "common/CpuDeadline.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
@@ -12,6 +14,7 @@
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -370,7 +373,8 @@ TEST(Wnd, TimersCallOnTimerWithTheirId)
     CProbeWnd wnd;
     wnd.Create(L"Probe", nullptr, 0, CRect(0, 0, 10, 10), static_cast<QWidget*>(nullptr), 1);
     EXPECT_EQ(wnd.SetTimer(513, 5), 513u);
-    (void)QTest::qWaitFor([&] { return wnd.Has("timer 513"); }, 2000);
+    const qeltest::CpuDeadline deadline(30.0);
+    (void)QTest::qWaitFor([&] { return wnd.Has("timer 513") || deadline.Passed(); }, INT_MAX);
     EXPECT_TRUE(wnd.Has("timer 513"));
     EXPECT_TRUE(wnd.KillTimer(513));
     EXPECT_FALSE(wnd.KillTimer(513));
