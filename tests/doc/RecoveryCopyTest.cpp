@@ -1,6 +1,6 @@
 // The recovery copy of a case is written while a worker run goes, as a save is (the run
-// works on copies of its own; under ThreadSanitizer no race may be reported), and holds the
-// case as it is then. It waits only while a file runs or a run's results go into the case.
+// reads the case and writes only copies of its load models; under ThreadSanitizer no race
+// may be reported), and holds the case as it is then. It waits only while a file runs or a run's results go into the case.
 #include <filesystem>
 #include <functional>
 #include <string>
