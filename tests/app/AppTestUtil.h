@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QMdiArea>
 #include <QWidget>
 #include <QWindow>
 #include <deque>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "ScreenshotFile.h"
+#include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/QELApp.h"
 #include "core/settings/Settings.h"
@@ -108,6 +110,22 @@ protected:
     }
 
     CMainFrame& Frame() { return *app->GetMainFrame(); }
+
+    // The case's result window whose title ends with kind ("Grid", "Plot").
+    CChildFrame* ResultWindow(const QString& kind)
+    {
+        for (CChildFrame* f : Frame().GetChildFrames(app->GetDocument()))
+            if (f->windowTitle().endsWith(kind))
+                return f;
+        return nullptr;
+    }
+    // As a click on the window: the commands then act on it.
+    void Activate(CChildFrame* f)
+    {
+        Frame().GetMdiArea()->setActiveSubWindow(f);
+        ProcessEvents();
+        Frame().UpdateCommandUI();
+    }
 
     std::unique_ptr<CQELApp> app;
     std::vector<Box> boxes;
