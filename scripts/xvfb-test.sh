@@ -20,12 +20,79 @@ qel="$(cd "$(dirname "$qel")" && pwd)/$(basename "$qel")" # it is also started f
 
 . "$here/fresh-home.sh"
 
+# What both sessions run inside the X server share: waiting for the main window and
+# quitting through File > Exit. A QEL that works but is slowed by a loaded machine gets
+# more time; one that spins uses up its processor time; one that waits on nothing meets
+# the wall.
+cat > "$work/session-lib.sh" <<'LIB'
+hz=$(getconf CLK_TCK 2>/dev/null || echo 100)
+
+# cpu_ticks PID: the processor time PID has used (user and system), in clock ticks; 0 once
+# it is gone.
+cpu_ticks() {
+  local stat
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || { echo 0; return; }
+  # The name in parentheses may hold blanks: count the fields after it.
+  set -- ${stat##*") "}
+  echo $((${12} + ${13}))
+}
+
+# budget PID CPU WALL: from now, PID may use CPU seconds of processor time, within WALL
+# seconds; in_budget PID: some of both is left.
+budget() {
+  budget_ticks=$(($(cpu_ticks "$1") + $2 * hz))
+  budget_end=$((SECONDS + $3))
+}
+in_budget() { [ "$(cpu_ticks "$1")" -lt "$budget_ticks" ] && [ "$SECONDS" -lt "$budget_end" ]; }
+
+# wait_window PID: the id of the visible main window of QEL, once it shows; the reason on
+# stderr when it does not.
+wait_window() {
+  local pid=$1 win
+  budget "$pid" 30 60
+  while in_budget "$pid"; do
+    win=$(xdotool search --onlyvisible --name "Pellomar QEL" 2>/dev/null | head -n 1 || true)
+    [ -n "$win" ] && { echo "$win"; return 0; }
+    # A message box captioned "QEL" in place of the main window: the start failed.
+    if [ -n "$(xdotool search --onlyvisible --name '^QEL$' 2>/dev/null || true)" ]; then
+      echo "a message box showed in place of the main window" >&2
+      return 1
+    fi
+    kill -0 "$pid" 2>/dev/null || { echo "qel ended before its window showed" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "no main window after 30 s of processor time or 60 s in all" >&2
+  return 1
+}
+
+# quit WIN PID: File > Exit, and PID's exit status. A loaded machine may open the menu
+# late: try again after Escape, a few times.
+quit() {
+  local win=$1 pid=$2 attempt
+  for attempt in 1 2 3 4 5; do
+    xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win" || true
+    xdotool key --clearmodifiers alt+f
+    sleep 0.5
+    xdotool key x
+    for _ in $(seq 1 60); do
+      kill -0 "$pid" 2>/dev/null || break 2
+      sleep 0.1
+    done
+    echo "File > Exit, attempt $attempt: still running"
+    xdotool key Escape Escape
+  done
+  if kill -0 "$pid" 2>/dev/null; then echo "qel still running after File > Exit"; kill "$pid"; wait "$pid"; return 1; fi
+  wait "$pid"
+}
+LIB
+
 # The session run inside the X server: start (on the case file, when given), find the
 # window, check its title, open File, choose Exit. The program runs in the locale given
 # (none: the one it was given); the script's own tools read window names as UTF-8.
 cat > "$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 set -u
+. "$(dirname "$0")/session-lib.sh"
 qel=$1 locale=$2 case=${3:-}
 if [ -n "$locale" ]; then set -- env LANG="$locale" LC_ALL="$locale" "$qel"; else set -- "$qel"; fi
 want=""
@@ -36,19 +103,7 @@ fi
 "$@" &
 pid=$!
 export LC_ALL=C.UTF-8
-win=""
-for _ in $(seq 1 300); do
-  win=$(xdotool search --onlyvisible --name "Pellomar QEL" 2>/dev/null | head -n 1 || true)
-  [ -n "$win" ] && break
-  # A message box captioned "QEL" in place of the main window: the start failed.
-  if [ -n "$(xdotool search --onlyvisible --name '^QEL$' 2>/dev/null || true)" ]; then
-    echo "a message box showed in place of the main window"
-    kill "$pid"; wait "$pid"; exit 1
-  fi
-  kill -0 "$pid" 2>/dev/null || { echo "qel ended before its window showed"; wait "$pid"; exit 1; }
-  sleep 0.1
-done
-[ -n "$win" ] || { echo "no main window after 30 s"; kill "$pid"; exit 1; }
+win=$(wait_window "$pid") || { kill "$pid" 2>/dev/null; wait "$pid"; exit 1; }
 title=$(xdotool getwindowname "$win")
 echo "main window: $title"
 if [ -n "$want" ] && [ "$title" != "$want" ]; then
@@ -56,21 +111,7 @@ if [ -n "$want" ] && [ "$title" != "$want" ]; then
   kill "$pid"; wait "$pid"; exit 1
 fi
 sleep 1
-# A loaded machine may open the menu late: try again after Escape, a few times.
-for attempt in 1 2 3 4 5; do
-  xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win" || true
-  xdotool key --clearmodifiers alt+f
-  sleep 0.5
-  xdotool key x
-  for _ in $(seq 1 60); do
-    kill -0 "$pid" 2>/dev/null || break 2
-    sleep 0.1
-  done
-  echo "File > Exit, attempt $attempt: still running"
-  xdotool key Escape Escape
-done
-if kill -0 "$pid" 2>/dev/null; then echo "qel still running after File > Exit"; kill "$pid"; wait "$pid"; exit 1; fi
-wait "$pid"
+quit "$win" "$pid"
 SESSION
 
 # run_once NAME N LOCALE [CASE]: one start; the start count is then N.
@@ -109,35 +150,9 @@ done
 cat > "$work/handover.sh" <<'SESSION'
 #!/usr/bin/env bash
 set -u
+. "$(dirname "$0")/session-lib.sh"
 qel=$1 case=$2
 export LC_ALL=C.UTF-8
-# wait_window PID: the id of the visible main window of QEL, once it shows.
-wait_window() {
-  local win=""
-  for _ in $(seq 1 300); do
-    win=$(xdotool search --onlyvisible --name "Pellomar QEL" 2>/dev/null | head -n 1 || true)
-    [ -n "$win" ] && { echo "$win"; return 0; }
-    kill -0 "$1" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-quit() {
-  local win=$1 pid=$2
-  for attempt in 1 2 3 4 5; do
-    xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win" || true
-    xdotool key --clearmodifiers alt+f
-    sleep 0.5
-    xdotool key x
-    for _ in $(seq 1 60); do
-      kill -0 "$pid" 2>/dev/null || break 2
-      sleep 0.1
-    done
-    xdotool key Escape Escape
-  done
-  if kill -0 "$pid" 2>/dev/null; then echo "qel still running after File > Exit"; kill "$pid"; return 1; fi
-  wait "$pid"
-}
 
 "$qel" &
 first=$!
@@ -152,13 +167,15 @@ echo "WM_CLASS class: '$class'; the entry's StartupWMClass: '$want_class'"
 rc=0
 (cd "$(dirname "$case")" && exec "$qel" "$(basename "$case")") &
 second=$!
-for _ in $(seq 1 1200); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+budget "$second" 30 180
+while kill -0 "$second" 2>/dev/null && in_budget "$second"; do sleep 0.1; done
 if kill -0 "$second" 2>/dev/null; then echo "the second start did not end"; kill "$second" "$first"; exit 1; fi
 wait "$second" || rc=$?
 [ "$rc" -eq 0 ] || { echo "the second start ended with $rc"; kill "$first"; exit 1; }
 want="$(basename "$case") - Pellomar QEL"
 title=""
-for _ in $(seq 1 600); do
+budget "$first" 30 90
+while in_budget "$first"; do
   title=$(xdotool getwindowname "$win" 2>/dev/null || true)
   [ "$title" = "$want" ] && break
   sleep 0.1

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QMdiArea>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "ScreenshotFile.h"
+#include "app/ChildFrame.h"
 #include "common/CpuDeadline.h"
 #include "app/MainFrame.h"
 #include "app/QELApp.h"
@@ -121,6 +123,22 @@ protected:
     }
 
     CMainFrame& Frame() { return *app->GetMainFrame(); }
+
+    // The case's result window whose title ends with kind ("Grid", "Plot").
+    CChildFrame* ResultWindow(const QString& kind)
+    {
+        for (CChildFrame* f : Frame().GetChildFrames(app->GetDocument()))
+            if (f->windowTitle().endsWith(kind))
+                return f;
+        return nullptr;
+    }
+    // As a click on the window: the commands then act on it.
+    void Activate(CChildFrame* f)
+    {
+        Frame().GetMdiArea()->setActiveSubWindow(f);
+        ProcessEvents();
+        Frame().UpdateCommandUI();
+    }
 
     std::unique_ptr<CQELApp> app;
     std::vector<Box> boxes;

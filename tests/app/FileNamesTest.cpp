@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
@@ -17,6 +16,7 @@
 #include <QUrl>
 
 #include "AppTestUtil.h"
+#include "MovingLoadFixture.h"
 #include "app/AppIds.h"
 #include "app/ChildFrame.h"
 #include "app/doc/QELDoc.h"
@@ -24,7 +24,6 @@
 #include "common/FileNames.h"
 #include "common/TestEnv.h"
 #include "core/bridge/Bridge.h"
-#include "doc/AnalysisTestUtil.h"
 
 using namespace qeltest;
 
@@ -41,22 +40,16 @@ QByteArray ReadFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class FileNames : public AppFixture, public ::testing::WithParamInterface<FileNameCase> {
+class FileNames : public MovingLoadFixture, public ::testing::WithParamInterface<FileNameCase> {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
+        MovingLoadFixture::SetUp();
         m_Folder =
             QDir(QString::fromStdString(TempRoot().string())).filePath(QString::fromWCharArray(GetParam().folder));
         ASSERT_TRUE(QDir().mkpath(m_Folder));
         m_Stem = QString::fromWCharArray(GetParam().stem);
     }
-    void TearDown() override
-    {
-        UseAnalysisDialogs(nullptr);
-        AppFixture::TearDown();
-    }
-
     std::wstring PathOf(const char* extension) const
     {
         return (m_Folder + QLatin1Char('/') + m_Stem + QLatin1String(extension)).toStdWString();
@@ -88,19 +81,6 @@ protected:
         const auto& recent = app->GetRecentFileList().GetFiles();
         ASSERT_FALSE(recent.empty());
         EXPECT_EQ(recent.front(), path);
-    }
-    CChildFrame* ResultWindow(const QString& kind)
-    {
-        for (CChildFrame* f : Frame().GetChildFrames(app->GetDocument()))
-            if (f->windowTitle().endsWith(kind))
-                return f;
-        return nullptr;
-    }
-    void Activate(CChildFrame* f)
-    {
-        Frame().GetMdiArea()->setActiveSubWindow(f);
-        ProcessEvents();
-        Frame().UpdateCommandUI();
     }
 
     QString m_Folder;
@@ -165,17 +145,7 @@ TEST_P(FileNames, SaveAsSaveOpenTheRecentListADropAndTheCommandLineKeepTheName)
 TEST_P(FileNames, EachExportWritesItsFileUnderTheName)
 {
     Start();
-    ScriptedAnalysisDialogs dialogs;
-    UseAnalysisDialogs(&dialogs);
-    CQELDoc* doc = app->GetDocument();
-    doc->m_vBridge.push_back(Span(20.0));
-    doc->m_vLoadModel.push_back(Axle());
-    dialogs.movingLoad = MovingLoadByStep(1.0);
-    ASSERT_TRUE(Frame().ExecuteCommand(32772)); // Analysis > Moving Load
-    ProcessEvents();
-    CChildFrame* grid = ResultWindow(QStringLiteral("Grid"));
-    CChildFrame* plot = ResultWindow(QStringLiteral("Plot"));
-    ASSERT_TRUE(grid && plot);
+    ASSERT_NO_FATAL_FAILURE(RunMovingLoad());
     boxes.clear();
 
     // Save Grid.

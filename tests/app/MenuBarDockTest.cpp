@@ -378,12 +378,7 @@ protected:
         m_Dialogs.movingLoad = MovingLoadByStep(1.0);
         EXPECT_TRUE(Frame().ExecuteCommand(32772)); // Analysis > Moving Load
         CChildFrame* grid = nullptr;
-        (void)WaitUntil([&] {
-            for (CChildFrame* f : Frame().GetChildFrames(doc))
-                if (f->windowTitle().endsWith(QStringLiteral("Grid")))
-                    grid = f;
-            return grid != nullptr;
-        });
+        (void)WaitUntil([&] { return (grid = ResultWindow(QStringLiteral("Grid"))) != nullptr; });
         if (grid) {
             Frame().GetMdiArea()->setActiveSubWindow(grid);
             ProcessEvents();

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QDialog>
 #include <QFile>
-#include <QMdiArea>
 #include <QPrinter>
 #include <QSettings>
 #include <climits>
@@ -15,6 +14,7 @@
 #include <string>
 
 #include "AppTestUtil.h"
+#include "MovingLoadFixture.h"
 #include "ModalAnswer.h"
 #include "app/AppIds.h"
 #include "app/CaseRecovery.h"
@@ -51,12 +51,11 @@ std::string ReadAll(const fs::path& p)
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-class SaveTargets : public AppFixture {
+class SaveTargets : public MovingLoadFixture {
 protected:
     void TearDown() override
     {
-        UseAnalysisDialogs(nullptr);
-        AppFixture::TearDown();
+        MovingLoadFixture::TearDown();
         // The next test starts from a profile that is a file again.
         CProfile::Flush();
         fs::remove_all(ConfigDir() / "Orrinvale");
@@ -83,37 +82,14 @@ protected:
         EXPECT_TRUE(CSettings::Save(SettingsFile().wstring(), msg));
         g_pSettings->Analysis.NPOINTS_ALONG_BEAM = keep;
     }
-
-    void Activate(CChildFrame* f)
-    {
-        Frame().GetMdiArea()->setActiveSubWindow(f);
-        ProcessEvents();
-        Frame().UpdateCommandUI();
-    }
-    CChildFrame* ResultWindow(const QString& kind)
-    {
-        for (CChildFrame* f : Frame().GetChildFrames(app->GetDocument()))
-            if (f->windowTitle().endsWith(kind))
-                return f;
-        return nullptr;
-    }
 };
 
 TEST_F(SaveTargets, EveryCommandThatWritesAFileRefusesWhatIsNoFileAndLeavesItAsItWas)
 {
     Start();
-    ScriptedAnalysisDialogs dialogs;
-    UseAnalysisDialogs(&dialogs);
+    ASSERT_NO_FATAL_FAILURE(RunMovingLoad());
     CQELDoc* doc = app->GetDocument();
-    doc->m_vBridge.push_back(Span(20.0));
-    doc->m_vLoadModel.push_back(Axle());
     doc->SetModifiedFlag();
-    dialogs.movingLoad = MovingLoadByStep(1.0);
-    ASSERT_TRUE(Frame().ExecuteCommand(32772)); // Analysis > Moving Load
-    ProcessEvents();
-    CChildFrame* grid = ResultWindow(QStringLiteral("Grid"));
-    CChildFrame* plot = ResultWindow(QStringLiteral("Plot"));
-    ASSERT_TRUE(grid && plot);
 
     struct Command {
         const char* name;

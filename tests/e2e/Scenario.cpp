@@ -1793,7 +1793,7 @@ void Scenario::SecondStartHandsItsCaseOver()
     env.insert(QStringLiteral("QEL_E2E_ONLY"), QStringLiteral("-"));
     second.setProcessEnvironment(env);
     second.start();
-    const bool bEnded = d.WaitFor([&] { return second.state() == QProcess::NotRunning; }, 120000 * SlowFactor(),
+    const bool bEnded = d.WaitFor([&] { return second.state() == QProcess::NotRunning; }, 120000,
                                   QStringLiteral("the second start ends"));
     if (!bEnded) {
         second.kill();
@@ -1802,7 +1802,7 @@ void Scenario::SecondStartHandsItsCaseOver()
     }
     Check(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
           QStringLiteral("the second start ends with status 0 (it ended with %1)").arg(second.exitCode()));
-    d.WaitFor([&] { return Doc(d).GetPathName() == path.toStdWString(); }, 60000 * SlowFactor(),
+    d.WaitFor([&] { return Doc(d).GetPathName() == path.toStdWString(); }, 60000,
               QStringLiteral("this QEL opens the case handed over"));
     Check(d.Frame().windowHandle()->title() == QStringLiteral("handed-over.qel - Pellomar QEL"),
           QStringLiteral("the title names the case handed over: ") + d.Frame().windowHandle()->title());
