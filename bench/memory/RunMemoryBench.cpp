@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ChildOutput.h"
 #include "core/analysis/EnvelopeRunner.h"
 #include "core/analysis/MovingLoadAnalysis.h"
 #include "core/analysis/MultiBridgeAnalysis.h"
@@ -136,13 +137,7 @@ Peak MeasureInChild(const std::function<void()>& run)
         _exit(0);
     }
     close(fds[1]);
-    std::string text;
-    char buf[1024];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-        text.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const std::string text = ReadToEndAndReap(fds[0], pid);
     Peak p;
     char* end = nullptr;
     p.startMB = std::strtod(text.c_str(), &end);

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ChildOutput.h"
 #include "core/analysis/MovingLoadAnalysis.h"
 #include "core/bounds/Bounds.h"
 #include "core/bridge/Bridge.h"
@@ -191,13 +192,7 @@ void Report(const char* self, size_t index, const Row& row)
         _exit(127);
     }
     close(fds[1]);
-    std::string text;
-    char buf[256];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-        text.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const std::string text = ReadToEndAndReap(fds[0], pid);
     unsigned positions = 0;
     double first = 0.0, repeat = 0.0;
     if (std::sscanf(text.c_str(), "%u %lf %lf", &positions, &first, &repeat) != 3) {

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "AppTestUtil.h"
+#include "MovingLoadFixture.h"
 #include "app/AppIds.h"
 #include "app/ChildFrame.h"
 #include "app/TabGroups.h"
@@ -23,7 +24,7 @@ using namespace qeltest;
 
 namespace {
 
-class MenuBarDock : public AppFixture {
+class MenuBarDock : public MovingLoadFixture {
 protected:
     void SetUp() override
     {
@@ -371,23 +372,13 @@ protected:
     // A table of moving-load results, the active window.
     CChildFrame* OpenGrid()
     {
-        UseAnalysisDialogs(&m_Dialogs);
-        CQELDoc* doc = app->GetDocument();
-        doc->m_vBridge.push_back(Span(20.0));
-        doc->m_vLoadModel.push_back(Axle());
-        m_Dialogs.movingLoad = MovingLoadByStep(1.0);
-        EXPECT_TRUE(Frame().ExecuteCommand(32772)); // Analysis > Moving Load
-        CChildFrame* grid = nullptr;
-        (void)WaitUntil([&] { return (grid = ResultWindow(QStringLiteral("Grid"))) != nullptr; });
+        RunMovingLoad();
         if (grid) {
-            Frame().GetMdiArea()->setActiveSubWindow(grid);
-            ProcessEvents();
+            Activate(grid);
             grid->GetView()->setFocus();
         }
         return grid;
     }
-
-    ScriptedAnalysisDialogs m_Dialogs;
 };
 
 }

@@ -487,6 +487,18 @@ std::filesystem::path WriteManual()
     return pdf;
 }
 
+// The main window at 1280 x 860 with Diagnostics docked at the right.
+QDockWidget* DiagnosticsAtTheRight(CMainFrame& frame)
+{
+    frame.showNormal();
+    frame.resize(1280, 860);
+    QDockWidget* output = frame.GetPane(ID_PANE_OUTPUT);
+    frame.removeDockWidget(output);
+    frame.addDockWidget(Qt::RightDockWidgetArea, output);
+    output->show();
+    return output;
+}
+
 TEST_F(PanesInShell, ManualPaneShowsAPdfAndIgnoresOtherFiles)
 {
     Start();
@@ -561,12 +573,7 @@ TEST_F(PanesInShell, TheManualOpensBesideAPaneDockedAtTheRight)
 {
     Start();
     WriteManual();
-    Frame().showNormal();
-    Frame().resize(1280, 860);
-    QDockWidget* output = Frame().GetPane(ID_PANE_OUTPUT);
-    Frame().removeDockWidget(output);
-    Frame().addDockWidget(Qt::RightDockWidgetArea, output);
-    output->show();
+    QDockWidget* output = DiagnosticsAtTheRight(Frame());
     Frame().resizeDocks({output}, {260}, Qt::Horizontal);
     ProcessEvents();
     const QRect outputBefore = output->geometry();
@@ -601,12 +608,7 @@ TEST_F(PanesInShell, ALayoutThatLeavesTheCaseWindowTooSmallIsNotKept)
 {
     Start();
     WriteManual();
-    Frame().showNormal();
-    Frame().resize(1280, 860);
-    QDockWidget* output = Frame().GetPane(ID_PANE_OUTPUT);
-    Frame().removeDockWidget(output);
-    Frame().addDockWidget(Qt::RightDockWidgetArea, output);
-    output->show();
+    QDockWidget* output = DiagnosticsAtTheRight(Frame());
     ASSERT_TRUE(Frame().ExecuteCommand(ID_PANE_PDFHELP));
     QDockWidget* pdf = Frame().GetPane(ID_PANE_PDFHELP);
     // As an earlier version left it: under Diagnostics, 60 px high, the right side taking
