@@ -54,6 +54,7 @@
 #include <QXmlStreamReader>
 
 #include "app/doc/CaseFile.h"
+#include "common/NotAFiles.h"
 #include "app/doc/DocDialogs.h"
 #include "app/doc/DocHost.h"
 #include "app/doc/QELDoc.h"
@@ -531,6 +532,8 @@ const char* const kOddNames[] = {"a 'q' \"d\".qel",
 // What a case accepted is also saved over, besides its own files.
 enum class Target { None, Fifo, Folder, Device, LinkToFifo };
 const char* const kTargetNames[] = {"none", "FIFO", "folder", "device", "link to a FIFO"};
+// Each as the tests that make one name it (common/NotAFiles.h).
+const char* const kTargetKinds[] = {"", "pipe", "folder", "device", "link to a pipe"};
 
 struct Mutant {
     const Seed* seed = nullptr;
@@ -658,25 +661,14 @@ std::string FirstDifference(const std::string& a, const std::string& b)
 int SaveOverTarget(CQELDoc& doc, Target target, const fs::path& dir)
 {
     const fs::path path = dir / "target.qel";
-    std::error_code ec;
-    switch (target) {
-    case Target::None: return kAccepted;
-    case Target::Fifo: ::mkfifo(path.c_str(), 0644); break;
-    case Target::Folder: fs::create_directory(path, ec); break;
-    case Target::Device:
-        if (!MakeDevice(path, 3))
-            return kAccepted; // no right to make one
-        break;
-    case Target::LinkToFifo:
-        ::mkfifo((dir / "target-fifo").c_str(), 0644);
-        fs::create_symlink(dir / "target-fifo", path, ec);
-        break;
-    }
-    const fs::file_type before = fs::status(path, ec).type();
+    const char* const kind = kTargetKinds[static_cast<int>(target)];
+    if (target == Target::None || !qeltest::MakeNotAFile(kind, path))
+        return kAccepted; // a device needs the right to make one
+    const std::string before = qeltest::Describe(path);
     StartStep("the save over a target");
     std::wstring sError;
     const bool bSaved = doc.OnSaveDocument(Utf8ToWide(path.string()), sError);
-    const fs::file_type after = fs::status(path, ec).type();
+    const std::string after = qeltest::Describe(path);
     int r = kAccepted;
     if (bSaved || after != before) {
         std::fprintf(stderr, "a save over a %s %s, and the %s is %s\n", kTargetNames[static_cast<int>(target)],
@@ -688,8 +680,9 @@ int SaveOverTarget(CQELDoc& doc, Target target, const fs::path& dir)
                      kTargetNames[static_cast<int>(target)]);
         r = kSilentRefusal;
     }
+    std::error_code ec;
     fs::remove_all(path, ec);
-    fs::remove(dir / "target-fifo", ec);
+    fs::remove(path.string() + " (its pipe)", ec);
     return r;
 }
 
