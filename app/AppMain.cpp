@@ -6,6 +6,8 @@
 
 #include "app/QELApp.h"
 #include "app/SingleInstance.h"
+#include "app/WatchedRun.h"
+#include "app/Watcher.h"
 #include "platform/win/MessageBox.h"
 
 int RunQELApplication(int argc, char** argv, const std::function<void(CQELApp&)>& onStarted)
@@ -50,9 +52,11 @@ int RunQELApplication(int argc, char** argv, const std::function<void(CQELApp&)>
         if (!sInstanceError.isEmpty())
             AddStatusMessage(sInstanceError.toStdWString());
         instance.Serve(MakeInstanceHost(app));
+        CWatchedRun watched(app, GetWatcherLink());
         if (onStarted)
             onStarted(app);
         code = QApplication::exec();
+        watched.Leave();
         pending = instance.Close();
         const int exitCode = app.ExitInstance();
         if (code == 0)

@@ -1,6 +1,6 @@
-#include "app/AppMain.h"
+#include "app/Watcher.h"
 
 int main(int argc, char** argv)
 {
-    return RunQELApplication(argc, argv);
+    return RunWatchedQEL(argc, argv);
 }

@@ -27,14 +27,17 @@ qel="$(cd "$(dirname "$qel")" && pwd)/$(basename "$qel")" # it is also started f
 cat > "$work/session-lib.sh" <<'LIB'
 hz=$(getconf CLK_TCK 2>/dev/null || echo 100)
 
-# cpu_ticks PID: the processor time PID has used (user and system), in clock ticks; 0 once
-# it is gone.
+# cpu_ticks PID: the processor time PID and its children have used (user and system), in
+# clock ticks; 0 once it is gone. QEL runs in a child of the `qel` started, its watcher.
 cpu_ticks() {
-  local stat
-  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || { echo 0; return; }
-  # The name in parentheses may hold blanks: count the fields after it.
-  set -- ${stat##*") "}
-  echo $((${12} + ${13}))
+  local stat pid ticks=0
+  for pid in "$1" $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+    { read -r stat <"/proc/$pid/stat"; } 2>/dev/null || continue
+    # The name in parentheses may hold blanks: count the fields after it.
+    set -- ${stat##*") "}
+    ticks=$((ticks + ${12} + ${13}))
+  done
+  echo "$ticks"
 }
 
 # budget PID CPU WALL: from now, PID may use CPU seconds of processor time, within WALL
@@ -189,8 +192,9 @@ quit "$win" "$first" || { echo "the first QEL did not end well"; exit 1; }
 
 "$qel" &
 crashed=$!
-wait_window "$crashed" >/dev/null || { echo "the QEL to be killed showed no window"; exit 1; }
-kill -KILL "$crashed"
+win=$(wait_window "$crashed") || { echo "the QEL to be killed showed no window"; exit 1; }
+# The process of the window, not its watcher; SIGKILL is no crash, and nothing starts again.
+kill -KILL "$(xdotool getwindowpid "$win")"
 wait "$crashed" 2>/dev/null || true
 ls "$XDG_RUNTIME_DIR"/qel-* >/dev/null 2>&1 || { echo "the killed QEL left no socket to clean up"; exit 1; }
 "$qel" "$case" &

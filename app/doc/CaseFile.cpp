@@ -203,6 +203,10 @@ void ReadCaseFileData(const std::string& data, CaseContents& contents)
 
 namespace {
 
+constexpr const char* kNotUtf8NameMessage =
+    "Cannot open the file: its name is not UTF-8 (U+FFFD stands for the bytes that are not), and QEL opens files "
+    "by UTF-8 names only";
+
 [[noreturn]] void ThrowFileError(const char* what, int err)
 {
     throw CCaseFileError(std::string(what) + ": " + std::strerror(err));
@@ -284,6 +288,10 @@ void LoadCaseFile(const std::wstring& sPath, CaseContents& contents, const CaseP
     // Opening a pipe would wait for a writer; a folder or device holds no case.
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    // A name whose bytes are not UTF-8 reaches QEL with U+FFFD in their place: the file
+    // may well be there, under a name QEL cannot give.
+    if (ec == std::errc::no_such_file_or_directory && sPath.find(L'\uFFFD') != std::wstring::npos)
+        throw CCaseFileError(kNotUtf8NameMessage);
     if (ec)
         ThrowFileError("Cannot open the file", ec.value());
     if (!std::filesystem::is_regular_file(status))

@@ -366,6 +366,20 @@ TEST_P(CaseFileTest, SomethingOtherThanAFileIsRefusedWithoutWaiting)
     }
 }
 
+// A name whose bytes are not UTF-8 comes with U+FFFD in their place: the file is there, and
+// the message says why QEL cannot reach it rather than that it is missing.
+TEST_P(CaseFileTest, ANameThatIsNotUtf8IsSaidToBeSo)
+{
+    const std::string sLatin1Name = "Br\xfc" + std::string("cke.qel");
+    std::ofstream(m_Dir / sLatin1Name) << "not read";
+    CQELDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(W(m_Dir) + L"/Br\uFFFDcke.qel"));
+    ASSERT_EQ(m_Windows.m_vErrors.size(), 1u);
+    EXPECT_EQ(m_Windows.m_vErrors[0], L"Problem loading file; file is not opened.\nCannot open the file: its name is "
+                                      L"not UTF-8 (U+FFFD stands for the bytes that are not), and QEL opens files by "
+                                      L"UTF-8 names only");
+}
+
 // A save refuses what the open refuses, with the same words, and leaves it as it was.
 TEST_P(CaseFileTest, SomethingOtherThanAFileIsNotSavedOver)
 {
