@@ -430,5 +430,8 @@ int RunWatchedQEL(int argc, char** argv)
         args.push_back(nullptr);
         return RunQELApplication(n, args.data());
     }
-    return Watch(std::vector<std::string>(args.begin(), args.end()));
+    std::vector<std::string> command(args.begin(), args.end());
+    if (command.empty())
+        command.emplace_back("qel");
+    return Watch(command);
 }

@@ -5,7 +5,8 @@
 # offering the unsaved changes of its recovery copy; a QEL stopped with SIGSTOP is ended
 # after the hang time and a new one comes; File > Exit ends every process with status 0
 # and nothing starts again; a crash before the minimum run, and a crash with restarting
-# turned off (by the option and by the variable), start nothing. "real" instead runs one
+# turned off (by the option and by the variable), start nothing; a fourth crash within ten
+# minutes starts nothing and says why in a message. "real" instead runs one
 # crash after the real minimum of 60 s.
 # Usage: xvfb-restart-test.sh QEL_EXECUTABLE [short|real]
 set -euo pipefail
@@ -119,7 +120,7 @@ if [ "$mode" = real ]; then
   exit 0
 fi
 
-export QEL_RESTART_MIN_UPTIME_MS=3000 QEL_HANG_TIMEOUT_MS=10000 QEL_RECOVERY_QUIET_MS=1000
+export QEL_RESTART_MIN_UPTIME_MS=3000 QEL_HANG_TIMEOUT_MS=15000 QEL_RECOVERY_QUIET_MS=1000
 
 echo "== a crash with unsaved changes"
 "$qel" "$case" 2>"$work/crash.err" &
@@ -175,7 +176,7 @@ kill -STOP "$pid"
 read -r win2 pid2 < <(main_window "$pid") || fail "no new QEL after the hang: $(cat "$work/hang.err")"
 kill -0 "$pid" 2>/dev/null && fail "the stopped QEL still runs"
 [ "$(xdotool getwindowname "$win2")" = "$want" ] || fail "the new QEL does not show the case"
-grep -q "QEL did not answer for 10 s and was ended; starting it again." "$work/hang.err" ||
+grep -q "QEL did not answer for 15 s and was ended; starting it again." "$work/hang.err" ||
   fail "stderr: $(cat "$work/hang.err")"
 echo "the stopped QEL was ended and a new one (process $pid2) shows the case"
 exit_qel "$win2" "$watcher" || fail "File > Exit did not end QEL"
@@ -191,6 +192,33 @@ ended "$watcher" 30 || fail "the watcher did not end"
 grep -q "so it was not." "$work/early.err" || fail "stderr: $(cat "$work/early.err")"
 no_new_window 0 5 || fail "QEL started again"
 echo "no restart; the status was SIGSEGV's"
+
+echo "== three restarts in ten minutes, then a fourth crash"
+QEL_RESTART_MIN_UPTIME_MS=1000 "$qel" "$case" 2>"$work/limit.err" &
+watcher=$!
+pid=$watcher
+for n in 1 2 3 4; do
+  read -r win pid < <(main_window "$pid") || fail "no main window for start $n: $(cat "$work/limit.err")"
+  sleep 2
+  kill -SEGV "$pid"
+done
+ended "$watcher" 60 || fail "the watcher did not end after the fourth crash"
+[ "$status" -eq 139 ] || fail "the watcher ended with $status, not 139 (SIGSEGV)"
+[ "$(grep -c "starting it again" "$work/limit.err")" -eq 3 ] || fail "stderr: $(cat "$work/limit.err")"
+grep -q "It was started again 3 times in the last 10 minutes, so it was not started again." "$work/limit.err" ||
+  fail "stderr: $(cat "$work/limit.err")"
+# The watcher's last word in a window, captioned "QEL" as every message is.
+q=$(question "$pid")
+[ -n "$q" ] || fail "no message said why QEL did not start again"
+proc=$(xdotool getwindowpid "$q")
+press "$q" Return
+end=$((SECONDS + 30))
+while kill -0 "$proc" 2>/dev/null; do
+  [ "$SECONDS" -lt "$end" ] || fail "the message did not close"
+  sleep 0.2
+done
+no_new_window 0 3 || fail "QEL started again"
+echo "three restarts, then none, said on stderr and in a message"
 
 for off in option variable; do
   echo "== restarting turned off by the $off"
