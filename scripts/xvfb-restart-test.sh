@@ -34,6 +34,7 @@ watcher="" pid="" pid2="" proc=""
 # fail WHY: says why and ends the processes this session started.
 fail() {
   echo "FAIL: $*"
+  for f in "$work"/*.err; do [ -s "$f" ] && { echo "-- $(basename "$f"):"; cat "$f"; }; done
   for p in $watcher $pid $pid2 $proc; do kill -KILL "$p" 2>/dev/null; done
   exit 1
 }
