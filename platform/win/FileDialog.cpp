@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QItemSelectionModel>
 #include <QRegularExpression>
 #include <cerrno>
 #include <filesystem>
