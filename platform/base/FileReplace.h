@@ -25,9 +25,10 @@ inline constexpr const char* kNotAFileMessage = "Cannot open the file: not a fil
 // data goes to a temporary file in the same folder, reaches the disk, and is then renamed
 // over the file. A link is followed (the file it names is replaced, or made when it is not
 // there yet) and the old file's access rights stay. A name CheckReplaceable refuses is
-// refused before anything is written, in the words of ReplaceRefusal. tmpPath names the temporary file; empty picks a fresh name beside
-// the file; a fresh one also clears away the ones that earlier saves, killed before their
-// rename, left there. Throws CFileWriteError ("<what>: <system text>") and removes the
+// refused before anything is written, in the words of ReplaceRefusal (Refusal() tells
+// why). tmpPath names the temporary file; empty picks a fresh name beside the file; a
+// fresh one also clears away the ones that earlier saves, killed before their rename, left
+// there. Throws CFileWriteError ("<what>: <system text>") and removes the
 // temporary file.
 void ReplaceFileContents(const std::filesystem::path& target, std::string_view data,
                          const std::filesystem::path& tmpPath = {});
