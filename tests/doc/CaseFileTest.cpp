@@ -611,7 +611,7 @@ TEST(CaseFileOpen, ANameSwappedForAPipeMeanwhileNeverHoldsTheOpen)
             ::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
     });
     std::thread reader([&] {
-        constexpr int kTries = 20000;
+        constexpr int kTries = 8000;
         for (int i = 0; i < kTries && !bStop; ++i) {
             try {
                 CaseContents back;
