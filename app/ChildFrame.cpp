@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -22,18 +24,27 @@
 
 namespace {
 
+// Why a name is refused before anything is written, in the words every writer uses: no
+// file, a file the user may not write, links in a loop. Empty when it may be tried (a
+// missing folder is told by the failure itself).
+std::wstring RefusalReason(const std::wstring& sTarget)
+{
+    const std::filesystem::path path = WideToPath(sTarget);
+    const int err = CheckReplaceable(path);
+    return err == 0 || err == ENOENT || err == ENOTDIR ? std::wstring() : Utf8ToWide(ReplaceRefusal(path, err));
+}
+
 // Writes a file through a scratch copy: the writer fills a file in a private folder, and
 // its bytes then replace the target in one step. The grid's own save reports an unusable
 // name in boxes of its own; written to the scratch file it never meets one, so the frame's
-// single message stands alone. sReason: the reader's words when the target is no file.
+// single message stands alone. sReason: RefusalReason's words for a refused target.
 template <class Writer>
 bool ReplaceThroughScratch(const std::wstring& sTarget, Writer write, std::wstring& sReason)
 {
     // Refused before a long table is written for nothing.
-    if (IsNotAFile(WideToPath(sTarget))) {
-        sReason = Utf8ToWide(kNotAFileMessage);
+    sReason = RefusalReason(sTarget);
+    if (!sReason.empty())
         return false;
-    }
     QTemporaryDir scratch;
     if (!scratch.isValid())
         return false;
@@ -57,7 +68,7 @@ bool ReplaceThroughScratch(const std::wstring& sTarget, Writer write, std::wstri
             }
         });
     } catch (const CFileWriteError& e) {
-        if (std::string_view(e.what()) == kNotAFileMessage)
+        if (e.Refusal() != 0 && e.Refusal() != ENOENT && e.Refusal() != ENOTDIR)
             sReason = Utf8ToWide(e.what());
         return false;
     }
@@ -156,8 +167,8 @@ void CChildFrame::OnSaveAsBitmap()
     const bool bPng = suffix == QLatin1String("png") || (suffix != QLatin1String("bmp") && sFilter == kPngFilter);
     if (suffix.isEmpty())
         *path += bPng ? L".png" : L".bmp";
-    if (IsNotAFile(WideToPath(*path))) {
-        ShowSaveFailed(L"Image saving failed", Utf8ToWide(kNotAFileMessage));
+    if (const std::wstring sReason = RefusalReason(*path); !sReason.empty()) {
+        ShowSaveFailed(L"Image saving failed", sReason);
         return;
     }
     repaint(); // the dialog's remains must not be in the picture

@@ -212,10 +212,14 @@ constexpr const char* kNotUtf8NameMessage =
     throw CCaseFileError(std::string(what) + ": " + std::strerror(err));
 }
 
-// A file descriptor closed on every way out.
+// A file descriptor closed on every way out. Opened without waiting: a pipe would wait
+// for a writer, a device for whatever it serves.
 class CReadFile {
 public:
-    explicit CReadFile(const std::filesystem::path& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    explicit CReadFile(const std::filesystem::path& path)
+        : m_fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC))
+    {
+    }
     ~CReadFile()
     {
         if (m_fd >= 0)
@@ -284,23 +288,25 @@ void SaveCaseFile(const std::wstring& sPath, const CaseContents& contents, bool 
 
 void LoadCaseFile(const std::wstring& sPath, CaseContents& contents, const CaseProgress& progress)
 {
-    const std::filesystem::path path = WideToPath(sPath);
-    // Opening a pipe would wait for a writer; a folder or device holds no case.
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    // What is checked is what is read: the name may be given to something else meanwhile.
+    const CReadFile file(WideToPath(sPath));
     // A name whose bytes are not UTF-8 reaches QEL with U+FFFD in their place: the file
     // may well be there, under a name QEL cannot give.
-    if (ec == std::errc::no_such_file_or_directory && sPath.find(L'\uFFFD') != std::wstring::npos)
+    if (file.Get() < 0 && errno == ENOENT && sPath.find(L'\uFFFD') != std::wstring::npos)
         throw CCaseFileError(kNotUtf8NameMessage);
-    if (ec)
-        ThrowFileError("Cannot open the file", ec.value());
-    if (!std::filesystem::is_regular_file(status))
+    // A socket, or a device with nothing behind it, cannot even be opened.
+    if (file.Get() < 0 && (errno == ENXIO || errno == EOPNOTSUPP))
         throw CCaseFileError(kNotAFileMessage);
-    const CReadFile file(path);
     if (file.Get() < 0)
         ThrowFileError("Cannot open the file", errno);
     struct stat st {};
     if (::fstat(file.Get(), &st) != 0)
+        ThrowFileError("Cannot read the file", errno);
+    // A folder, device, pipe or socket holds no case.
+    if (!S_ISREG(st.st_mode))
+        throw CCaseFileError(kNotAFileMessage);
+    const int flags = ::fcntl(file.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         ThrowFileError("Cannot read the file", errno);
     const auto size = static_cast<std::uint64_t>(st.st_size);
     const std::string head = file.ReadAt(0, kHeadSize);

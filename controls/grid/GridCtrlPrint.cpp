@@ -309,9 +309,10 @@ BOOL CGridCtrl::Save(LPCTSTR strFileName, const SaveProgress& progress)
     const std::wstring name = strFileName ? strFileName : L"";
     if (const int err = CheckReplaceable(WideToPath(name)); err != 0) {
         // A folder, device or pipe is said to be no file, as the readers say it.
-        AfxMessageBox(err == EACCES                    ? L"Access to " + name + L" was denied."
-                      : err == EISDIR || err == EINVAL ? L"Unable to save grid list\n" + Utf8ToWide(kNotAFileMessage)
-                                                       : L"An unexpected error occurred while accessing " + name + L".",
+        AfxMessageBox(err == EACCES ? L"Access to " + name + L" was denied."
+                      : err == EISDIR || err == EINVAL || err == ELOOP
+                          ? L"Unable to save grid list\n" + Utf8ToWide(ReplaceRefusal(WideToPath(name), err))
+                          : L"An unexpected error occurred while accessing " + name + L".",
                       MB_OK | MB_ICONERROR);
         return FALSE;
     }

@@ -64,3 +64,19 @@ CXmlOArchive::~CXmlOArchive()
     if (std::uncaught_exceptions() == 0)
         windup();
 }
+
+void CXmlOArchive::save(const std::string& s)
+{
+    std::size_t from = 0;
+    std::size_t cr = s.find('\r');
+    if (cr == std::string::npos) {
+        Impl::save(s);
+        return;
+    }
+    for (; cr != std::string::npos; cr = s.find('\r', from)) {
+        Impl::save(s.substr(from, cr - from));
+        put("&#13;");
+        from = cr + 1;
+    }
+    Impl::save(s.substr(from));
+}

@@ -7,6 +7,7 @@
 // Included by archive translation units only (through ArchiveImpl.h).
 
 #include <ostream>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -79,11 +80,23 @@ public:
 };
 
 class CXmlOArchive : public CCaseOArchive<CXmlOArchive, boost::archive::xml_oarchive_impl<CXmlOArchive>> {
+    using Impl = boost::archive::xml_oarchive_impl<CXmlOArchive>;
+
 public:
     // The closing tag is written when the archive is destroyed: here, while the archive is
     // whole (the library's own destructor would write it through a part already gone).
     explicit CXmlOArchive(std::ostream& os, CaseLayout layout = CaseLayout::Current);
     ~CXmlOArchive() override;
+
+    // The library's dispatch reaches these through the final class.
+    template <class T>
+    void save(const T& t)
+    {
+        Impl::save(t);
+    }
+    // As the library writes a text, but a carriage return as the character reference
+    // "&#13;": written as it is, every XML reader would give it back as a line feed.
+    void save(const std::string& s);
 };
 
 // Archives that write XML.

@@ -158,6 +158,7 @@ private:
     void save(Archive& ar, const unsigned int) const
     {
         if constexpr (kIsXmlOArchive<Archive>) {
+            // A carriage return stays: the case's archive writes it as a character reference.
             const bool bEscape = std::any_of(m_pText->begin(), m_pText->end(), NeedsXmlEscape);
             std::string utf8 = WideToUtf8(bEscape ? EscapeForXml(*m_pText) : *m_pText);
             ar << boost::serialization::make_nvp("value", utf8);

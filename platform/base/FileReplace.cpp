@@ -121,6 +121,43 @@ int CreateUniqueTemp(const std::filesystem::path& target, std::filesystem::path&
 
 }
 
+namespace {
+
+// What the rights of this process allow, as the kernel will judge the write: with the
+// effective user, not the real one.
+bool MayAccess(const std::filesystem::path& path, int mode)
+{
+    return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
+}
+
+// CheckReplaceable for a name whose links are followed already.
+int CheckLinkedFile(const std::filesystem::path& file)
+{
+    if (file.empty())
+        return ENOENT;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return EISDIR;
+        if (!S_ISREG(st.st_mode))
+            return EINVAL;
+        if (!MayAccess(file, W_OK))
+            return EACCES;
+    } else if (errno == ELOOP) {
+        return ELOOP;
+    }
+    const std::filesystem::path dir = FolderOf(file);
+    if (::stat(dir.c_str(), &st) != 0)
+        return errno == ENOTDIR || errno == ELOOP || errno == EACCES ? errno : ENOENT;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    if (!MayAccess(dir, W_OK | X_OK))
+        return EACCES;
+    return 0;
+}
+
+}
+
 void ReplaceFileContents(const std::filesystem::path& targetPath, std::string_view data,
                          const std::filesystem::path& tmpPath)
 {
@@ -132,16 +169,14 @@ void ReplaceFileContents(const std::filesystem::path& targetPath, const std::fun
                          const std::filesystem::path& tmpPath)
 {
     namespace fs = std::filesystem;
-    fs::path target = targetPath;
-    std::error_code ec;
-    if (fs::is_symlink(target, ec)) {
-        const fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec)
-            target = resolved;
-    }
-    // Renamed over, a device or a pipe would become a file and be lost.
-    if (IsNotAFile(target))
-        throw CFileWriteError(kNotAFileMessage);
+    int err = 0;
+    const fs::path target = LinkedFile(targetPath, err);
+    if (err == 0)
+        err = CheckLinkedFile(target);
+    // Renamed over, a device or a pipe would become a file and be lost, and a file the user
+    // may not write would be replaced all the same: only the folder's right is asked.
+    if (err != 0)
+        throw CFileWriteError(ReplaceRefusal(targetPath, err), err);
 
     fs::path tmp = tmpPath;
     const int fd = tmp.empty() ? CreateUniqueTemp(target, tmp)
@@ -178,28 +213,42 @@ void ReplaceFileContents(const std::filesystem::path& targetPath, const std::fun
 
 int CheckReplaceable(const std::filesystem::path& target)
 {
+    int err = 0;
+    const std::filesystem::path file = LinkedFile(target, err);
+    return err != 0 ? err : CheckLinkedFile(file);
+}
+
+std::filesystem::path LinkedFile(const std::filesystem::path& target, int& err)
+{
     namespace fs = std::filesystem;
-    if (target.empty())
-        return ENOENT;
-    std::error_code ec;
-    const fs::file_status status = fs::status(target, ec);
-    if (fs::exists(status)) {
-        if (fs::is_directory(status))
-            return EISDIR;
-        if (!fs::is_regular_file(status))
-            return EINVAL;
-        if (::access(target.c_str(), W_OK) != 0)
-            return EACCES;
+    err = 0;
+    fs::path p = target;
+    // As the system follows them: at most 40 links in a row.
+    for (int n = 0; n <= 40; ++n) {
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(p, ec);
+        if (ec.value() == ELOOP)
+            break; // a loop among the folders of the name
+        if (status.type() != fs::file_type::symlink)
+            return p;
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec)
+            return p;
+        p = to.is_absolute() ? to : p.parent_path() / to;
     }
-    const fs::path dir = FolderOf(target);
-    const fs::file_status dirStatus = fs::status(dir, ec);
-    if (!fs::exists(dirStatus))
-        return ENOENT;
-    if (!fs::is_directory(dirStatus))
-        return ENOTDIR;
-    if (::access(dir.c_str(), W_OK | X_OK) != 0)
-        return EACCES;
-    return 0;
+    err = ELOOP;
+    return target;
+}
+
+std::string ReplaceRefusal(const std::filesystem::path& target, int err)
+{
+    switch (err) {
+    case EACCES: return "Access to " + target.string() + " was denied.";
+    case EISDIR:
+    case EINVAL: return kNotAFileMessage;
+    case ELOOP: return std::string("Cannot open the file: ") + std::strerror(err);
+    default: return std::string("Cannot create a file in the folder: ") + std::strerror(err);
+    }
 }
 
 bool IsNotAFile(const std::filesystem::path& target)

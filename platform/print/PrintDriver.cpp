@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -51,6 +52,11 @@ BOOL DoPreparePrinting(CPrintInfo* pInfo)
 
 namespace {
 
+std::filesystem::path NativePath(const QString& name)
+{
+    return std::filesystem::path(QFile::encodeName(name).toStdString());
+}
+
 // A job printed to a file writes a fresh file beside it, which replaces the file only once
 // the job is complete: a failed or empty print keeps what was there.
 class CFileOutput {
@@ -59,7 +65,10 @@ public:
     {
         if (m_sTarget.isEmpty())
             return;
-        const QFileInfo target(m_sTarget);
+        // A link is followed as every writer follows it: the file it names is replaced.
+        int err = 0;
+        m_sFile = QFile::decodeName(LinkedFile(NativePath(m_sTarget), err).c_str());
+        const QFileInfo target(m_sFile);
         QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                            QStringLiteral(".XXXXXX.tmp"));
         tmp.setAutoRemove(false);
@@ -88,15 +97,15 @@ public:
         if (!file.open(QIODevice::ReadOnly) || ::fsync(file.handle()) != 0)
             return false;
         file.close();
-        const QFile::Permissions rights = QFile::exists(m_sTarget)
-                                              ? QFile::permissions(m_sTarget)
+        const QFile::Permissions rights = QFile::exists(m_sFile)
+                                              ? QFile::permissions(m_sFile)
                                               : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
                                                     QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
         QFile::setPermissions(m_sTemp, rights);
-        if (IsNotAFile(std::filesystem::path(QFile::encodeName(m_sTarget).toStdString())))
+        if (CheckReplaceable(NativePath(m_sFile)) != 0)
             return false;
         // rename() replaces the target in one step; QFile::rename would not replace it.
-        if (std::rename(QFile::encodeName(m_sTemp).constData(), QFile::encodeName(m_sTarget).constData()) != 0)
+        if (std::rename(QFile::encodeName(m_sTemp).constData(), QFile::encodeName(m_sFile).constData()) != 0)
             return false;
         m_sTemp.clear();
         m_Printer.setOutputFileName(m_sTarget);
@@ -106,6 +115,7 @@ public:
 private:
     QPrinter& m_Printer;
     QString m_sTarget;
+    QString m_sFile; // the file the target names, links followed
     QString m_sTemp;
 };
 
@@ -118,10 +128,12 @@ int RunJob(CPrintable& printable, QPrinter& printer, CPrintInfo& info)
         return -1;
     std::unique_ptr<CFileOutput> output;
     if (!info.m_bPreview && !printer.outputFileName().isEmpty()) {
-        // A folder, device or pipe is never printed over.
+        // A folder, device or pipe is never printed over, nor a file the user may not write;
+        // a folder that is not there is the printer's to report.
         const QString target = printer.outputFileName();
-        if (IsNotAFile(std::filesystem::path(QFile::encodeName(target).toStdString()))) {
-            AfxMessageBox(L"Cannot print to " + target.toStdWString() + L".\n" + Utf8ToWide(kNotAFileMessage),
+        const std::filesystem::path path = NativePath(target);
+        if (const int err = CheckReplaceable(path); err != 0 && err != ENOENT && err != ENOTDIR) {
+            AfxMessageBox(L"Cannot print to " + target.toStdWString() + L".\n" + Utf8ToWide(ReplaceRefusal(path, err)),
                           MB_OK | MB_ICONERROR);
             return -1;
         }

@@ -1,17 +1,43 @@
 #include "platform/win/FileDialog.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <cerrno>
+#include <filesystem>
 #include <mutex>
+
+#include "platform/base/CLocale.h"
+#include "platform/base/FileReplace.h"
+#include "platform/win/MessageBox.h"
 
 namespace {
 
 std::mutex g_mutex;
 FileDialogAnswerer g_answerer;
+
+// A save's name the user may not write (a read-only file, a folder without the right to
+// write in it) is refused in the dialog, which stays open for another name: the box's
+// words, or empty for a name that may be tried.
+std::wstring ReadOnlyRefusal(const std::wstring& sPath)
+{
+    const std::filesystem::path path = WideToPath(sPath);
+    return CheckReplaceable(path) == EACCES ? Utf8ToWide(ReplaceRefusal(path, EACCES)) : std::wstring();
+}
+
+bool RefusedAsReadOnly(const QString& path)
+{
+    const std::wstring sRefusal = ReadOnlyRefusal(path.toStdWString());
+    if (sRefusal.empty())
+        return false;
+    AfxMessageBox(sRefusal, MB_OK | MB_ICONERROR);
+    return true;
+}
 
 // Qt's dialog reads a typed text that holds a double quote as a list of quoted names and
 // takes the first of them; here a name may hold quotes, so such a text is one name.
@@ -22,11 +48,33 @@ public:
     // The name taken from such a text; empty when Qt's own reading stood.
     QString m_sTypedPath;
 
+private:
+    // After a refused name: the file the name picked in the list is picked no more, so the
+    // next name typed is the one taken, and the name stands selected to be typed over.
+    void StayForAnotherName(QLineEdit* edit)
+    {
+        for (QAbstractItemView* view : findChildren<QAbstractItemView*>())
+            if (view->selectionModel())
+                view->selectionModel()->clearSelection();
+        if (edit) {
+            edit->setFocus();
+            edit->selectAll();
+        }
+    }
+
+public:
     void accept() override
     {
         auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         const QString text = edit ? edit->text() : QString();
         if (!text.contains(u'"')) {
+            // The name Qt's own reading takes, before it asks whether to replace it.
+            const QStringList files = selectedFiles();
+            if (acceptMode() == AcceptSave && !files.isEmpty() && !QFileInfo(files.front()).isDir() &&
+                RefusedAsReadOnly(files.front())) {
+                StayForAnotherName(edit);
+                return;
+            }
             QFileDialog::accept();
             return;
         }
@@ -42,6 +90,10 @@ public:
             info.setFile(path);
         }
         // The questions the dialog asks of any other name.
+        if (acceptMode() == AcceptSave && RefusedAsReadOnly(path)) {
+            StayForAnotherName(edit);
+            return;
+        }
         if (acceptMode() == AcceptOpen && !info.exists()) {
             QMessageBox::warning(
                 this, windowTitle(),
@@ -78,8 +130,23 @@ std::optional<std::wstring> RunFileDialog(QWidget* parent, const FileDialogReque
         const std::wstring& all = request.sFilter;
         *request.pSelectedFilter = all.substr(0, all.find(L";;"));
     }
-    if (answer)
-        return answer(request);
+    if (answer) {
+        // As the dialog: a refused name is said, and the dialog asks again. An answer that
+        // stays on the refused name is taken as Cancel, as a user would give up.
+        std::optional<std::wstring> path = answer(request);
+        std::wstring sRefused;
+        while (request.bSave && path) {
+            const std::wstring sRefusal = ReadOnlyRefusal(*path);
+            if (sRefusal.empty())
+                return path;
+            if (*path == sRefused)
+                return std::nullopt;
+            AfxMessageBox(sRefusal, MB_OK | MB_ICONERROR);
+            sRefused = *path;
+            path = answer(request);
+        }
+        return path;
+    }
 
     CFileDialog dlg(parent, QString::fromStdWString(request.sTitle));
     dlg.setNameFilter(QString::fromStdWString(request.sFilter));

@@ -92,6 +92,11 @@ protected:
             fileRequests.push_back(r);
             if (filterAnswer && r.pSelectedFilter)
                 *r.pSelectedFilter = *filterAnswer;
+            if (!fileAnswers.empty()) {
+                const std::optional<std::wstring> a = fileAnswers.front();
+                fileAnswers.pop_front();
+                return a;
+            }
             return fileAnswer;
         });
     }
@@ -145,6 +150,8 @@ protected:
     std::deque<int> answers;
     std::vector<FileDialogRequest> fileRequests;
     std::optional<std::wstring> fileAnswer;
+    // Answers for the dialogs to come, one each, before fileAnswer.
+    std::deque<std::optional<std::wstring>> fileAnswers;
     std::optional<std::wstring> filterAnswer; // the filter chosen, when not the first
 
 private:

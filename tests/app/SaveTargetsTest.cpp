@@ -21,6 +21,7 @@
 #include "app/ChildFrame.h"
 #include "app/doc/QELDoc.h"
 #include "common/NotAFiles.h"
+#include "common/OrdinaryUser.h"
 #include "common/TestEnv.h"
 #include "doc/AnalysisTestUtil.h"
 #include "platform/base/CLocale.h"
@@ -148,6 +149,137 @@ TEST_F(SaveTargets, EveryCommandThatWritesAFileRefusesWhatIsNoFileAndLeavesItAsI
     // The case was not saved anywhere.
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetPathName(), L"");
+    GetAppPrinter()->setOutputFileName(QString());
+}
+
+// A rename needs only the folder's right: without a check, a file the user may not write
+// would be replaced all the same. Each writer refuses it with the same words, in the dialog
+// that named it where there is one, and leaves it as it was.
+TEST_F(SaveTargets, EveryCommandThatWritesAFileRefusesOneTheUserMayNotWrite)
+{
+    Start();
+    ASSERT_NO_FATAL_FAILURE(RunMovingLoad());
+    CQELDoc* doc = app->GetDocument();
+    doc->SetModifiedFlag();
+    const fs::path dir = OrdinaryUsersFolder("read-only targets");
+    struct Command {
+        const char* name;
+        std::function<void(const fs::path&)> run;
+        std::wstring failed; // the box's text up to the words of every writer
+    } commands[] = {
+        {"Save As",
+         [&](const fs::path& p) {
+             fileAnswer = p.wstring();
+             Frame().ExecuteCommand(ID_FILE_SAVE_AS);
+         },
+         L""},
+        {"Save",
+         [&](const fs::path& p) {
+             doc->SetPathName(p.wstring());
+             Frame().ExecuteCommand(ID_FILE_SAVE);
+             doc->SetPathName(L"");
+         },
+         L"Problem saving file: file is not saved.\n"},
+        {"Save Grid",
+         [&](const fs::path& p) {
+             Activate(grid);
+             fileAnswer = p.wstring();
+             Frame().ExecuteCommand(CChildFrame::ID_SAVE_GRID);
+         },
+         L""},
+        {"Save Image",
+         [&](const fs::path& p) {
+             Activate(plot);
+             fileAnswer = p.wstring();
+             Frame().ExecuteCommand(CChildFrame::ID_SAVE_IMAGE);
+         },
+         L""},
+        {"Print to a file",
+         [&](const fs::path& p) {
+             Activate(grid);
+             GetAppPrinter()->setOutputFormat(QPrinter::PdfFormat);
+             GetAppPrinter()->setOutputFileName(QString::fromStdString(p.string()));
+             ModalAnswer answer([](QDialog& dlg) { dlg.accept(); });
+             Frame().ExecuteCommand(ID_FILE_PRINT);
+         },
+         L"Cannot print to "},
+    };
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = dir / (std::string(c.name) + ".out");
+        MakeReadOnlyFile(target, "the user's own");
+        const std::string before = Describe(dir);
+        boxes.clear();
+        {
+            const CAsOrdinaryUser user;
+            if (!user.Ok())
+                GTEST_SKIP() << "cannot act as an ordinary user here";
+            c.run(target);
+        }
+        const std::wstring failed = c.failed == L"Cannot print to " ? c.failed + target.wstring() + L".\n" : c.failed;
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, failed + L"Access to " + target.wstring() + L" was denied.");
+        EXPECT_EQ(boxes[0].type & 0xF0, MB_ICONERROR);
+        EXPECT_EQ(Describe(dir), before);
+        EXPECT_EQ(ReadAll(target), "the user's own");
+    }
+    EXPECT_TRUE(doc->IsModified());
+    GetAppPrinter()->setOutputFileName(QString());
+}
+
+// Save As refuses the read-only case and stays open: the name given next is saved.
+TEST_F(SaveTargets, SaveAsStaysOpenAfterARefusedName)
+{
+    Start();
+    CQELDoc* doc = app->GetDocument();
+    doc->m_vBridge.push_back(Span(20.0));
+    doc->SetModifiedFlag();
+    const fs::path dir = OrdinaryUsersFolder("save as again");
+    MakeReadOnlyFile(dir / "read-only.qel", "the user's own");
+    fileAnswers = {(dir / "read-only.qel").wstring(), (dir / "another.qel").wstring()};
+    {
+        const CAsOrdinaryUser user;
+        if (!user.Ok())
+            GTEST_SKIP() << "cannot act as an ordinary user here";
+        Frame().ExecuteCommand(ID_FILE_SAVE_AS);
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"Access to " + (dir / "read-only.qel").wstring() + L" was denied.");
+    EXPECT_EQ(fileRequests.size(), 2u);
+    EXPECT_EQ(ReadAll(dir / "read-only.qel"), "the user's own");
+    EXPECT_EQ(doc->GetPathName(), (dir / "another.qel").wstring());
+    EXPECT_FALSE(doc->IsModified());
+    CQELDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument((dir / "another.qel").wstring()));
+    EXPECT_EQ(reopened.m_vBridge.size(), 1u);
+}
+
+// Printed to a file through a link, the file the link names takes the print, as every
+// writer follows a link; one that names no file yet makes it.
+TEST_F(SaveTargets, PrintToAFileFollowsALink)
+{
+    Start();
+    ASSERT_NO_FATAL_FAILURE(RunMovingLoad());
+    const fs::path dir = FreshDir(TempRoot() / "print through a link");
+    fs::create_directories(dir / "real");
+    std::ofstream(dir / "real" / "old.pdf") << "old";
+    fs::create_symlink("real/old.pdf", dir / "link.pdf");
+    fs::create_symlink("real/new.pdf", dir / "dangling.pdf");
+    for (const char* name : {"link.pdf", "dangling.pdf"}) {
+        SCOPED_TRACE(name);
+        Activate(grid);
+        GetAppPrinter()->setOutputFormat(QPrinter::PdfFormat);
+        GetAppPrinter()->setOutputFileName(QString::fromStdString((dir / name).string()));
+        ModalAnswer answer([](QDialog& dlg) { dlg.accept(); });
+        Frame().ExecuteCommand(ID_FILE_PRINT);
+        EXPECT_TRUE(answer.Answered());
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(fs::is_symlink(dir / name));
+        EXPECT_EQ(ReadAll(dir / name).substr(0, 5), "%PDF-");
+        EXPECT_EQ(GetAppPrinter()->outputFileName().toStdString(), (dir / name).string());
+    }
+    EXPECT_EQ(ReadAll(dir / "real" / "old.pdf").substr(0, 5), "%PDF-");
+    EXPECT_TRUE(fs::is_regular_file(dir / "real" / "new.pdf"));
     GetAppPrinter()->setOutputFileName(QString());
 }
 

@@ -1,11 +1,19 @@
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <signal.h>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
+#include <time.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,6 +23,7 @@
 #include "app/doc/CaseFile.h"
 #include "common/FileNames.h"
 #include "common/NotAFiles.h"
+#include "common/OrdinaryUser.h"
 #include "common/TestEnv.h"
 #include "core/bridge/Bridge.h"
 #include "core/bridge/BridgeSet.h"
@@ -22,6 +31,7 @@
 #include "core/loads/LoadModelEnsemble.h"
 #include "core/reference/ReferenceCollection.h"
 #include "platform/base/CLocale.h"
+#include "platform/base/FileReplace.h"
 
 using namespace qeltest;
 using ::testing::ElementsAre;
@@ -518,19 +528,62 @@ TEST_P(CaseFileTest, AnElementThatCannotBeWrittenLeavesTheOldFile)
     EXPECT_TRUE(doc.IsModified());
 }
 
-TEST_P(CaseFileTest, SavingThroughALinkReplacesTheFileItNames)
+// A link is followed to the file it names, also to one not there yet, which the save
+// makes; the link stays. Links in a loop are refused by the save in the open's words.
+TEST_P(CaseFileTest, SavingThroughALinkReplacesOrMakesTheFileItNamesAndALoopIsRefused)
 {
     const fs::path target = m_Dir / "real.qel";
     const fs::path link = m_Dir / "link.qel";
     WriteBytes(target, "older");
     fs::create_symlink(target, link);
+    fs::create_symlink("made by the save.qel", m_Dir / "dangling.qel");
+    fs::create_symlink("loop-b.qel", m_Dir / "loop-a.qel");
+    fs::create_symlink("loop-a.qel", m_Dir / "loop-b.qel");
     CQELDoc doc;
     Fill(doc);
-    ASSERT_TRUE(doc.OnSaveDocument(W(link)));
-    EXPECT_TRUE(fs::is_symlink(link));
-    CQELDoc reopened;
-    ASSERT_TRUE(reopened.OnOpenDocument(W(target)));
-    EXPECT_EQ(reopened.m_vLoadModel.size(), 3u);
+    for (const fs::path& name : {link, m_Dir / "dangling.qel"}) {
+        SCOPED_TRACE(name.filename().string());
+        ASSERT_TRUE(doc.OnSaveDocument(W(name)));
+        EXPECT_TRUE(fs::is_symlink(name));
+        CQELDoc reopened;
+        ASSERT_TRUE(reopened.OnOpenDocument(W(fs::canonical(name))));
+        EXPECT_EQ(reopened.m_vLoadModel.size(), 3u);
+    }
+
+    const std::wstring loop = L"Cannot open the file: " + Utf8ToWide(std::strerror(ELOOP));
+    doc.SetModifiedFlag();
+    m_Windows.m_vErrors.clear();
+    EXPECT_FALSE(doc.OnSaveDocument(W(m_Dir / "loop-a.qel")));
+    EXPECT_FALSE(doc.OnOpenDocument(W(m_Dir / "loop-a.qel")));
+    EXPECT_THAT(m_Windows.m_vErrors, ElementsAre(L"Problem saving file: file is not saved.\n" + loop,
+                                                 L"Problem loading file; file is not opened.\n" + loop));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(fs::read_symlink(m_Dir / "loop-a.qel"), "loop-b.qel");
+    EXPECT_EQ(fs::read_symlink(m_Dir / "loop-b.qel"), "loop-a.qel");
+}
+
+// The folder's right alone would let a save replace a case the user may not write: it is
+// refused in the words every writer gives, and the file stays as it was.
+TEST_P(CaseFileTest, ACaseTheUserMayNotWriteIsRefusedAndLeftAsItWas)
+{
+    const fs::path dir = OrdinaryUsersFolder(GetParam() ? "read-only-binary" : "read-only-xml");
+    const fs::path path = dir / "read-only.qel";
+    MakeReadOnlyFile(path, "the user's case");
+    const std::string before = qeltest::Describe(dir);
+    CQELDoc doc;
+    Fill(doc);
+    doc.SetModifiedFlag();
+    {
+        const CAsOrdinaryUser user;
+        if (!user.Ok())
+            GTEST_SKIP() << "cannot act as an ordinary user here";
+        EXPECT_FALSE(doc.OnSaveDocument(W(path)));
+    }
+    EXPECT_THAT(m_Windows.m_vErrors,
+                ElementsAre(L"Problem saving file: file is not saved.\nAccess to " + W(path) + L" was denied."));
+    EXPECT_EQ(qeltest::Describe(dir), before);
+    EXPECT_EQ(ReadBytes(path), "the user's case");
+    EXPECT_TRUE(doc.IsModified());
 }
 
 TEST_P(CaseFileTest, ALongNonAsciiNameTheFolderAllowsCanBeSaved)
@@ -547,6 +600,85 @@ TEST_P(CaseFileTest, ALongNonAsciiNameTheFolderAllowsCanBeSaved)
     ASSERT_TRUE(reopened.OnOpenDocument(path));
     EXPECT_EQ(reopened.m_sCaseRef, doc.m_sCaseRef);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_Dir), fs::directory_iterator()), 1);
+}
+
+// The name of a case given to a pipe between a look at it and its open: an open that then
+// waited for a writer would hold the window for good. Here a second thread swaps a case and
+// a pipe back and forth under one name while the case is opened again and again; every
+// open reads the case or refuses the pipe, and none waits. A waiting open spends no time
+// of its own: an open whose thread stays idle long after the others would have ended is
+// one held by the pipe, and is let go by a writer.
+TEST(CaseFileOpen, ANameSwappedForAPipeMeanwhileNeverHoldsTheOpen)
+{
+    const fs::path dir = MakeTestDir("swap");
+    const fs::path name = dir / "case.qel", other = dir / "pipe";
+    CaseContents small;
+    small.m_vBridge.push_back(std::make_shared<CBridge>(1, L"B", BC_ONESPAN, 20.0));
+    WriteBytes(name, MakeCaseFileData(small, true));
+    ASSERT_EQ(::mkfifo(other.c_str(), 0600), 0);
+
+    std::atomic<bool> bStop{false}, bDone{false};
+    std::atomic<int> nRead{0}, nRefused{0};
+    std::string sOther;
+    std::thread swapper([&] {
+        while (!bStop)
+            ::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+    });
+    std::thread reader([&] {
+        constexpr int kTries = 8000;
+        for (int i = 0; i < kTries && !bStop; ++i) {
+            try {
+                CaseContents back;
+                LoadCaseFile(W(name), back);
+                ++nRead;
+            } catch (const CCaseFileError& e) {
+                if (std::string_view(e.what()) == kNotAFileMessage)
+                    ++nRefused;
+                else if (sOther.empty())
+                    sOther = e.what();
+            }
+        }
+        bDone = true;
+    });
+    clockid_t readerClock{};
+    ASSERT_EQ(::pthread_getcpuclockid(reader.native_handle(), &readerClock), 0);
+    const auto cpu = [&] {
+        timespec ts{};
+        ::clock_gettime(readerClock, &ts);
+        return ts.tv_sec + ts.tv_nsec * 1e-9;
+    };
+    // Held: no time of its own spent over 20 s, where a busy machine lets a thread run many
+    // times a second.
+    bool bHeld = false;
+    double lastCpu = -1.0;
+    auto lastMove = std::chrono::steady_clock::now();
+    while (!bDone) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const double now = bDone ? lastCpu : cpu();
+        if (now != lastCpu) {
+            lastCpu = now;
+            lastMove = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - lastMove > std::chrono::seconds(20)) {
+            bHeld = true;
+            break;
+        }
+    }
+    bStop = true;
+    swapper.join();
+    // A held open is let go by a writer of the pipe, under whichever name it now has.
+    while (!bDone)
+        for (const fs::path& p : {name, other}) {
+            const int fd = ::open(p.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    reader.join();
+    EXPECT_FALSE(bHeld) << "an open waited on the pipe, after " << nRead << " reads and " << nRefused << " refusals";
+    EXPECT_EQ(sOther, "");
+    EXPECT_GT(nRead, 0);
+    EXPECT_GT(nRefused, 0);
+    RemoveTestDir(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CaseFileTest, ::testing::Values(true, false),

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,54 @@ TEST(CaseXmlText, CharactersXmlForbidsAreWrittenSoThatAnyReaderReadsTheFile)
         ReadCaseFileData(data, back);
         ExpectSameTexts(back, c);
     }
+}
+
+// The text of every element "value" as another XML reader gives it: what any program that
+// reads the file gets of the case's texts.
+std::vector<std::wstring> ValuesReadByAnotherReader(const std::string& data)
+{
+    std::vector<std::wstring> values;
+    QXmlStreamReader reader(QByteArray::fromStdString(data));
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("value"))
+            values.push_back(reader.readElementText().toStdWString());
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    return values;
+}
+
+// A line end of any kind in a text comes back as it was, to QEL and to any reader that
+// follows XML (which reads a carriage return written as it stands as a line feed).
+TEST(CaseXmlText, LineEndsOfEveryKindComeBackToQELAndToAnotherReader)
+{
+    const std::vector<std::wstring> texts = {
+        L"carriage return\ronly", L"line feed\nonly", L"both\r\nas typed", L"\r\n\r\r\n\n", L"\rfirst and last\r",
+    };
+    const CaseContents c = CaseWithTexts(texts);
+    const std::string data = MakeCaseFileData(c, false);
+    EXPECT_EQ(data.find('\r'), std::string::npos) << "a carriage return written as it stands";
+    CaseContents back;
+    ReadCaseFileData(data, back);
+    ExpectSameTexts(back, c);
+
+    const std::vector<std::wstring> values = ValuesReadByAnotherReader(data);
+    std::vector<std::wstring> expected = {c.m_sCaseRef, c.m_sCaseNotes, c.m_vLoadModel[0]->m_Description};
+    for (const auto& b : c.m_vBridge)
+        expected.push_back(b->m_Description);
+    for (const std::wstring& t : expected)
+        EXPECT_NE(std::find(values.begin(), values.end(), t), values.end()) << WideToUtf8(t);
+
+    // A file of before holds them as they stand; QEL reads them back as they were.
+    std::string before;
+    std::size_t from = 0;
+    for (std::size_t at = data.find("&#13;"); at != std::string::npos; from = at + 5, at = data.find("&#13;", from))
+        before.append(data, from, at - from).push_back('\r');
+    before.append(data, from);
+    EXPECT_NE(before.find('\r'), std::string::npos);
+    CaseContents old;
+    ReadCaseFileData(before, old);
+    ExpectSameTexts(old, c);
 }
 
 // A file written before, with such characters as they are and a lone U+FDD0 followed by

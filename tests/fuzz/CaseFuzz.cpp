@@ -9,7 +9,8 @@
 // read. A settings file that is refused is set aside as the program does at start, and no
 // earlier unreadable file set aside may be lost. Some mutants lie where no file is (a
 // folder, a FIFO, a device, a broken link, an odd name), and some cases are saved over
-// such a target, which must be refused and left as it was.
+// such a target, which must be refused and left as it was, or through a link, which must
+// stay a link: one that names no file yet takes the case, links in a loop refuse it.
 //
 //   qel_casefuzz [--count N] [--seed S|daily] [--jobs J] [--timeout CPU-SECONDS]
 //                [--max-mb MB] [--out DIR] [--only I] [--open FILE] [--pending FAULT,...] [--verbose]
@@ -384,7 +385,8 @@ const FaultName kFaults[] = {
     {kUnreadableXml, "unreadable-xml", "its XML save is not XML another reader can read"},
     {kLostBad, "lost-bad", "an unreadable settings file set aside lost an earlier one, or the message names another"},
     {kSettingsMessage, "settings-message", "the message for an unreadable settings file gives a reason it is not"},
-    {kWriterTarget, "writer-target", "a save over something that is no file did not refuse and leave it"},
+    {kWriterTarget, "writer-target",
+     "a save over something that is no file did not refuse and leave it, or a save through a link did not keep it"},
     {kNoFileOpened, "no-file-opened", "a path that is no file was opened as a case"},
 };
 
@@ -530,10 +532,10 @@ const char* const kOddNames[] = {"a 'q' \"d\".qel",
                                  "semi;colon&amp|pipe$(x).qel"};
 
 // What a case accepted is also saved over, besides its own files.
-enum class Target { None, Fifo, Folder, Device, LinkToFifo };
-const char* const kTargetNames[] = {"none", "FIFO", "folder", "device", "link to a FIFO"};
-// Each as the tests that make one name it (common/NotAFiles.h).
-const char* const kTargetKinds[] = {"", "pipe", "folder", "device", "link to a pipe"};
+enum class Target { None, Fifo, Folder, Device, LinkToFifo, BrokenLink, LinkLoop };
+const char* const kTargetNames[] = {"none", "FIFO", "folder", "device", "link to a FIFO", "broken link", "link loop"};
+// Each that is no file as the tests that make one name it (common/NotAFiles.h).
+const char* const kTargetKinds[] = {"", "pipe", "folder", "device", "link to a pipe", "", ""};
 
 struct Mutant {
     const Seed* seed = nullptr;
@@ -658,8 +660,12 @@ std::string FirstDifference(const std::string& a, const std::string& b)
 
 // A case saved over something that is no file: the save must refuse, naming why, and the
 // thing must be as it was.
+int SaveThroughLink(CQELDoc& doc, Target target, const fs::path& dir);
+
 int SaveOverTarget(CQELDoc& doc, Target target, const fs::path& dir)
 {
+    if (target == Target::BrokenLink || target == Target::LinkLoop)
+        return SaveThroughLink(doc, target, dir);
     const fs::path path = dir / "target.qel";
     const char* const kind = kTargetKinds[static_cast<int>(target)];
     if (target == Target::None || !qeltest::MakeNotAFile(kind, path))
@@ -683,6 +689,45 @@ int SaveOverTarget(CQELDoc& doc, Target target, const fs::path& dir)
     std::error_code ec;
     fs::remove_all(path, ec);
     fs::remove(path.string() + " (its pipe)", ec);
+    return r;
+}
+
+// A case saved through a link, which stays a link: one that names no file yet makes that
+// file, which opens as the case; links in a loop refuse the save, saying why.
+int SaveThroughLink(CQELDoc& doc, Target target, const fs::path& dir)
+{
+    const fs::path path = dir / "target.qel", named = dir / "named by the link.qel", back = dir / "target-b.qel";
+    const char* const name = kTargetNames[static_cast<int>(target)];
+    std::error_code ec;
+    fs::create_symlink(target == Target::BrokenLink ? named.filename() : back.filename(), path, ec);
+    if (target == Target::LinkLoop)
+        fs::create_symlink(path.filename(), back, ec);
+    StartStep("the save through a link");
+    std::wstring sError;
+    const bool bSaved = doc.OnSaveDocument(Utf8ToWide(path.string()), sError);
+    int r = kAccepted;
+    if (!fs::is_symlink(fs::symlink_status(path, ec))) {
+        std::fprintf(stderr, "a save through a %s replaced the link\n", name);
+        r = kWriterTarget;
+    } else if (target == Target::LinkLoop && bSaved) {
+        std::fprintf(stderr, "a save through a link loop reported success\n");
+        r = kWriterTarget;
+    } else if (target == Target::LinkLoop && Blank(sError)) {
+        std::fprintf(stderr, "a save through a link loop was refused without a message\n");
+        r = kSilentRefusal;
+    } else if (target == Target::BrokenLink && !bSaved) {
+        std::fprintf(stderr, "a save through a broken link was refused: %s\n", WideToUtf8(sError).c_str());
+        r = kWriterTarget;
+    } else if (target == Target::BrokenLink) {
+        CQELDoc again;
+        if (!again.OnOpenDocument(Utf8ToWide(named.string()), sError)) {
+            std::fprintf(stderr, "the file a save through a broken link made is refused: %s\n",
+                         WideToUtf8(sError).c_str());
+            r = kNotReopened;
+        }
+    }
+    for (const fs::path& p : {path, named, back})
+        fs::remove(p, ec);
     return r;
 }
 

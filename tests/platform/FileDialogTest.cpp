@@ -10,9 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <optional>
 #include <gtest/gtest.h>
 
+#include "common/OrdinaryUser.h"
 #include "platform/win/FileDialog.h"
 
 namespace {
@@ -33,22 +35,39 @@ QByteArray ReadFile(const QString& path)
 struct Typed {
     std::optional<std::wstring> result;
     int nQuestions = 0; // message boxes the dialog asked, each answered Yes
+    QStringList boxTexts;
 };
 
-// Runs the real dialog, types the text into its name field and presses Enter. A dialog
-// still open after that is cancelled and the test fails.
-Typed TypeName(const FileDialogRequest& request, const QString& text)
+// Runs the real dialog, types the first text into its name field and presses Enter; while
+// the dialog stays open after a box, the next text. A dialog still open after the last is
+// cancelled and the test fails.
+Typed TypeNames(const FileDialogRequest& request, QStringList texts)
 {
     const FileDialogAnswerer previous = SetFileDialogAnswerer({});
     Typed typed;
     QPointer<QFileDialog> dialog;
     int nPollsAfterEnter = -1;
+    const auto typeNext = [&texts, &nPollsAfterEnter](QFileDialog* dlg) {
+        const QString text = texts.takeFirst();
+        // Typed from a call of its own, so that the poll goes on answering questions.
+        QTimer::singleShot(0, dlg, [dlg, text, &nPollsAfterEnter] {
+            auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->setFocus();
+            edit->clear();
+            QTest::keyClicks(edit, text);
+            QTest::keyClick(edit, Qt::Key_Return);
+            nPollsAfterEnter = 0;
+        });
+        nPollsAfterEnter = -1;
+    };
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             ++typed.nQuestions;
+            typed.boxTexts.push_back(box->text());
             if (QAbstractButton* yes = box->button(QMessageBox::Yes))
                 yes->click();
             else
@@ -57,20 +76,15 @@ Typed TypeName(const FileDialogRequest& request, const QString& text)
         }
         if (auto* dlg = qobject_cast<QFileDialog*>(modal); dlg && !dialog) {
             dialog = dlg;
-            // Typed from a call of its own, so that this poll goes on answering questions.
-            QTimer::singleShot(0, dlg, [dlg, text, &nPollsAfterEnter] {
-                auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                ASSERT_NE(edit, nullptr);
-                edit->setFocus();
-                edit->clear();
-                QTest::keyClicks(edit, text);
-                QTest::keyClick(edit, Qt::Key_Return);
-                nPollsAfterEnter = 0;
-            });
+            typeNext(dlg);
             return;
         }
         if (dialog && dialog->isVisible() && nPollsAfterEnter >= 0 && ++nPollsAfterEnter > 20) {
-            ADD_FAILURE() << "Enter left the dialog open for " << text.toStdString();
+            if (!texts.isEmpty()) {
+                typeNext(dialog);
+                return;
+            }
+            ADD_FAILURE() << "Enter left the dialog open";
             dialog->reject();
         }
     });
@@ -78,6 +92,11 @@ Typed TypeName(const FileDialogRequest& request, const QString& text)
     typed.result = RunFileDialog(nullptr, request);
     SetFileDialogAnswerer(previous);
     return typed;
+}
+
+Typed TypeName(const FileDialogRequest& request, const QString& text)
+{
+    return TypeNames(request, {text});
 }
 
 // Qt's dialog reads a text with double quotes as a list of quoted names; "d.qel", the first
@@ -137,6 +156,35 @@ TEST(FileDialog, AnOpenNameWithQuotesOpensThatFile)
     const Typed typed = TypeName(request, QStringLiteral("'q' \"d\".qel"));
     EXPECT_EQ(typed.result, dir.filePath(QStringLiteral("'q' \"d\".qel")).toStdWString());
     EXPECT_EQ(typed.nQuestions, 0);
+}
+
+// A name the user may not write is refused with the words of every writer, and the dialog
+// stays open for another; typed with quotes or without, the same.
+TEST(FileDialog, ASaveNameTheUserMayNotWriteIsRefusedAndTheDialogStaysOpen)
+{
+    const std::filesystem::path dir = qeltest::OrdinaryUsersFolder("dialog read-only");
+    qeltest::MakeReadOnlyFile(dir / "read-only.qel", "the user's own");
+    qeltest::MakeReadOnlyFile(dir / "\"quoted\".qel", "the user's own");
+    const QString folder = QString::fromStdString(dir.string());
+    FileDialogRequest request;
+    request.bSave = true;
+    request.sFilter = L"QEL Files (*.qel)";
+    request.sDefaultSuffix = L"qel";
+    request.sInitialName = (folder + QStringLiteral("/start.qel")).toStdWString();
+    for (const char* refused : {"read-only.qel", "\"quoted\".qel"}) {
+        SCOPED_TRACE(refused);
+        Typed typed;
+        {
+            const qeltest::CAsOrdinaryUser user;
+            if (!user.Ok())
+                GTEST_SKIP() << "cannot act as an ordinary user here";
+            typed = TypeNames(request, {QString::fromUtf8(refused), QStringLiteral("another.qel")});
+        }
+        const QString path = folder + u'/' + QString::fromUtf8(refused);
+        EXPECT_EQ(typed.boxTexts, QStringList{QStringLiteral("Access to ") + path + QStringLiteral(" was denied.")});
+        EXPECT_EQ(typed.result, (folder + QStringLiteral("/another.qel")).toStdWString());
+        EXPECT_EQ(ReadFile(path), "the user's own");
+    }
 }
 
 } // namespace
