@@ -48,7 +48,8 @@ protected:
 
     int Asked() const
     {
-        return static_cast<int>(std::count_if(boxes.begin(), boxes.end(), [](const Box& b) { return b.text == kQuestion; }));
+        return static_cast<int>(
+            std::count_if(boxes.begin(), boxes.end(), [](const Box& b) { return b.text == kQuestion; }));
     }
     int ResultWindows() const
     {

@@ -474,7 +474,10 @@ TEST(SingleInstanceSocket, RandomAndUnfinishedRequestsCostABoundedAmountAndOpenN
     EXPECT_LT(PeakKb() - peakBefore, 100 * 1024) << "kB more at the peak";
 
     // The silent ones go after a few seconds, and a real start is taken as before.
-    EXPECT_TRUE(WaitUntil([&] { return first.GetConnectionCount() == 0; }));
+    // An idle wait uses no processor time: the wall bounds it, far past the few seconds.
+    const CpuDeadline deadline(30.0, 120.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.GetConnectionCount() == 0 || deadline.Passed(); }, INT_MAX) &&
+                first.GetConnectionCount() == 0);
     SecondStart second(socket, {QStringLiteral("/cases/a.qel")});
     EXPECT_EQ(second.Wait(), CInstanceServer::Claim::HandedOver);
     EXPECT_EQ(first.GetPending(), QStringList{QStringLiteral("/cases/a.qel")});
@@ -511,29 +514,31 @@ TEST(SingleInstanceSocket, ALockNameThatIsNoFileIsPassedByAtOnce)
         QFile::remove(lock);
         ASSERT_EQ(bFifo ? ::mkfifo(name.constData(), 0600) : ::mkdir(name.constData(), 0700), 0);
         const auto clean = qScopeGuard([&] { bFifo ? ::unlink(name.constData()) : ::rmdir(name.constData()); });
-        std::atomic<bool> bDone{false};
-        CInstanceServer::Claim claim = CInstanceServer::Claim::Listening;
-        QString error;
-        std::thread start([&] {
+        // A start that hangs on the name is left behind, not waited for.
+        struct Outcome {
+            std::atomic<bool> bDone{false};
+            CInstanceServer::Claim claim = CInstanceServer::Claim::Listening;
+            QString error;
+        };
+        const auto outcome = std::make_shared<Outcome>();
+        std::thread start([outcome, socket] {
             CInstanceServer s;
-            claim = s.ClaimOrHandOver(socket, {kFixture}, 1000, error);
-            bDone = true;
+            outcome->claim = s.ClaimOrHandOver(socket, {kFixture}, 1000, outcome->error);
+            outcome->bDone = true;
         });
         const CpuDeadline deadline(5.0);
         QElapsedTimer wall;
         wall.start();
-        while (!bDone && !deadline.Passed() && wall.elapsed() < 20000)
+        while (!outcome->bDone && !deadline.Passed() && wall.elapsed() < 20000)
             QThread::msleep(10);
-        const bool bAtOnce = bDone;
-        // Lets a blocked read go: writers come and leave until the start gives up.
-        while (!bDone && bFifo) {
-            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0)
-                ::close(fd);
-            QThread::msleep(10);
+        if (!outcome->bDone) {
+            start.detach();
+            ADD_FAILURE() << "the start waited on the lock name";
+            continue;
         }
         start.join();
-        EXPECT_TRUE(bAtOnce) << "the start waited on the lock name";
+        const CInstanceServer::Claim claim = outcome->claim;
+        const QString error = outcome->error;
         EXPECT_EQ(claim, CInstanceServer::Claim::Failed);
         EXPECT_NE(error.indexOf(QStringLiteral("no regular file")), -1) << error.toStdString();
     }
