@@ -14,6 +14,13 @@
 #include "app/ResultViewLinks.h"
 #include "platform/win/MessageBox.h"
 
+CAppDocWindows::CAppDocWindows(CQELApp& app) : m_App(app)
+{
+    m_WaitTimer.setInterval(100);
+    QObject::connect(&m_WaitTimer, &QTimer::timeout, &m_WaitTimer,
+                     [this] { CallHandlerGuarded([this] { RunWhenFree(); }); });
+}
+
 void CAppDocWindows::AddStatus(const std::wstring& sText)
 {
     if (CMainFrame* frame = m_App.GetMainFrame())
@@ -34,6 +41,39 @@ void CAppDocWindows::ShowError(const std::wstring& sText)
 bool CAppDocWindows::AskYesNo(const std::wstring& sText)
 {
     return AfxMessageBox(sText, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void CAppDocWindows::WhenFree(const CQELDoc& doc, std::function<void()> fn)
+{
+    if (m_Waiting.empty() && m_App.WindowHold().empty()) {
+        fn();
+        return;
+    }
+    m_Waiting.push_back({&doc, std::move(fn)});
+    m_WaitTimer.start();
+}
+
+void CAppDocWindows::Forget(const CQELDoc& doc)
+{
+    std::erase_if(m_Waiting, [&doc](const Waiting& w) { return w.pDoc == &doc; });
+    if (m_Waiting.empty())
+        m_WaitTimer.stop();
+}
+
+void CAppDocWindows::RunWhenFree()
+{
+    if (m_Waiting.empty()) {
+        m_WaitTimer.stop();
+        return;
+    }
+    if (!m_App.WindowHold().empty())
+        return;
+    const Waiting w = std::move(m_Waiting.front());
+    m_Waiting.pop_front();
+    if (m_Waiting.empty())
+        m_WaitTimer.stop();
+    if (w.pDoc == m_App.GetDocument())
+        w.fn();
 }
 
 void CAppDocWindows::ShowWarning(const std::wstring& sText)

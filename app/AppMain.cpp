@@ -37,6 +37,13 @@ int RunQELApplication(int argc, char** argv, const std::function<void(CQELApp&)>
                       MB_OK | MB_ICONERROR);
         return 1;
     }
+    if (claim == CInstanceServer::Claim::Refused && !args.isEmpty()) {
+        AfxMessageBox(L"QEL is running on this display with as many cases waiting to open as it takes, so it did "
+                      L"not open " +
+                          args.front().toStdWString() + L". Open the case there once those have opened.",
+                      MB_OK | MB_ICONERROR);
+        return 1;
+    }
 
     CQELApp app;
     int code = 1;

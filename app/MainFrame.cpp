@@ -762,6 +762,9 @@ void CMainFrame::closeEvent(QCloseEvent* e)
             bAccept = false;
             return;
         }
+        // From here on no case, question or window comes: a case handed over now goes to
+        // the next start.
+        m_App.SetClosing();
         SaveFrameState();
         m_App.CloseDocument();
     });

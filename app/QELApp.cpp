@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QSessionManager>
 #include <QStandardPaths>
+#include <QThread>
 #include <algorithm>
 #include <filesystem>
 #include <limits>
@@ -257,6 +258,42 @@ bool CQELApp::CanCloseDocument()
     return SaveModified();
 }
 
+std::wstring CQELApp::WindowHold() const
+{
+    if (m_bClosing)
+        return L"QEL is started again (this one is closing)";
+    // An open or a save shows the wait cursor and keeps the window painting.
+    if ((m_pDoc && m_pDoc->IsFileBusy()) || QGuiApplication::overrideCursor())
+        return L"the file being read or written is done";
+    if (QApplication::activeModalWidget())
+        return L"the dialog is closed";
+    if (QApplication::activePopupWidget())
+        return L"the menu is closed";
+    // A loop inside a handler (a drag, a menu of its own): the handler is not done.
+    if (QThread::currentThread()->loopLevel() > 1)
+        return L"the command under way is done";
+    return {};
+}
+
+std::wstring CQELApp::CaseReplaceHold(CaseRequest who) const
+{
+    if (who == CaseRequest::Desktop) {
+        if (std::wstring hold = WindowHold(); !hold.empty())
+            return hold;
+        if (m_pDoc && (m_pDoc->IsAnalysisRunning() || m_pDoc->IsWorkerPending()))
+            return L"the analysis has ended (Analysis > Stop Analysis ends it)";
+        return {};
+    }
+    // The user's own command comes from a menu or a key: only what runs beside it holds.
+    if (m_bClosing)
+        return L"QEL is started again (this one is closing)";
+    if (m_pDoc && m_pDoc->IsFileBusy())
+        return L"the file being read or written is done";
+    if (QApplication::activeModalWidget())
+        return L"the dialog is closed";
+    return {};
+}
+
 bool CQELApp::SaveModified()
 {
     if (!m_pDoc || !m_pDoc->IsModified())
@@ -273,6 +310,8 @@ void CQELApp::CloseDocument()
 {
     if (!m_pDoc)
         return;
+    if (m_pDocWindows)
+        m_pDocWindows->Forget(*m_pDoc); // a question the case left waits no more
     m_pDoc->OnCloseDocument(m_sDocTitle);
     if (m_pMainFrame)
         for (CChildFrame* f : m_pMainFrame->GetChildFrames(m_pDoc.get())) {
@@ -343,6 +382,10 @@ void CQELApp::OnFileNew()
 
 CQELDoc* CQELApp::OpenDocumentFile(const std::wstring& sPath)
 {
+    if (const std::wstring hold = CaseReplaceHold(CaseRequest::User); !hold.empty()) {
+        AddStatusMessage(L"Not opened: " + sPath + L". Open it again once " + hold);
+        return nullptr;
+    }
     if (!CanCloseDocument())
         return nullptr;
     // The case keeps its full path: a later Save must not depend on the current folder.

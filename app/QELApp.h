@@ -39,9 +39,27 @@ public:
     void OnFilePrintSetup();
     void OnAppAbout();
     void OnOpenRecentFile(int nIndex);
-    // Opens a case in place of the open one (after its save question); none on failure or
-    // when the user keeps the open case.
+    // Opens a case in place of the open one (after its save question); none on failure,
+    // when the user keeps the open case, or when the case cannot be replaced now (the status
+    // log says why).
     CQELDoc* OpenDocumentFile(const std::wstring& sPath);
+
+    // Who asks to replace the open case: the user here (File > Open, a recent file, a file
+    // dropped on the window), or the desktop (a case handed over by another start).
+    enum class CaseRequest { User, Desktop };
+    // What keeps the open case from being replaced now, said as what a request waits for
+    // ("the dialog is closed"); empty when it can be replaced. The user's own request waits
+    // for a file task and a modal window; the desktop's also for a menu, a command under
+    // way and a running analysis, which it must never end unasked. Once the main window's
+    // close is accepted, nothing replaces the case.
+    std::wstring CaseReplaceHold(CaseRequest who) const;
+    bool CanReplaceCase(CaseRequest who) const { return CaseReplaceHold(who).empty(); }
+    // What keeps the window from taking a question now: as CaseReplaceHold for the desktop,
+    // less the running analysis.
+    std::wstring WindowHold() const;
+    // The main window's close was accepted: the program is on its way out.
+    void SetClosing() { m_bClosing = true; }
+    bool IsClosing() const { return m_bClosing; }
 
     // One case at a time.
     CQELDoc* GetDocument() const { return m_pDoc.get(); }
@@ -98,6 +116,7 @@ private:
     std::unique_ptr<CCaseRecovery> m_pRecovery;
     std::wstring m_sDocTitle;
     int m_nUntitledCount = 0;
+    bool m_bClosing = false;
 };
 
 // The running application, or none.

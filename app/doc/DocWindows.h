@@ -2,6 +2,7 @@
 // The windows as the case document sees them. The shell implements these on its Qt
 // frame, panes and views; tests implement them with recorders. The document calls them
 // on the user-interface thread only.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -89,6 +90,10 @@ public:
     virtual void ShowError(const std::wstring& sText) = 0;
     // Question icon, Yes and No; true for Yes:
     virtual bool AskYesNo(const std::wstring& sText) = 0;
+    // Runs fn for the case doc once no modal window, menu or file task holds the window:
+    // at once when none does, else when it is closed, so that what the user types there
+    // answers nothing fn shows. fn is dropped when the case closes first.
+    virtual void WhenFree(const CQELDoc& /*doc*/, std::function<void()> fn) { fn(); }
     // Warning icon and an OK button.
     virtual void ShowWarning(const std::wstring& sText) { ShowError(sText); }
 

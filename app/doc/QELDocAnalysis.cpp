@@ -726,6 +726,21 @@ void CQELDoc::OnBridgeRangeDone(std::unique_ptr<BridgeRangeThreadParams> pBlock,
     OnResultsBridgeRange();
 }
 
+namespace {
+
+// A finished run's question waits for a modal window that is open, as a case from the
+// desktop does: what the user types there must not answer it.
+void AskToDisplay(const CQELDoc& doc, std::function<void()> show)
+{
+    if (CDocWindows* w = Windows())
+        w->WhenFree(doc, [show = std::move(show)] {
+            if (Ask(L"Display grids/plots for the analysis?"))
+                show();
+        });
+}
+
+}
+
 void CQELDoc::OnRefCollectionDone(std::unique_ptr<RefCollectionThreadParams> pBlock, const CRunOutcome& outcome)
 {
     if (!outcome.bOK || outcome.bStopped)
@@ -749,8 +764,8 @@ void CQELDoc::OnRefCollectionDone(std::unique_ptr<RefCollectionThreadParams> pBl
         m_spPendingRefCollection.reset();
         if (pPending)
             LaunchCriticalRatios(pPending);
-    } else if (Ask(L"Display grids/plots for the analysis?")) {
-        ShowRefCollectionValues(pBlock->pRefCollection);
+    } else {
+        AskToDisplay(*this, [this, pColl = pBlock->pRefCollection] { ShowRefCollectionValues(pColl); });
     }
 }
 
@@ -764,6 +779,5 @@ void CQELDoc::OnCriticalRatiosDone(std::unique_ptr<RefCollectionThreadParams> pB
         return; // the ratios of an earlier run stay, as a stopped collection run keeps its values
     TakeRunResults(*pBlock->pRefCollection, *pBlock->pWork);
     pBlock->LeaveModelsAsRun();
-    if (Ask(L"Display grids/plots for the analysis?"))
-        ShowCriticalRatios(pBlock->pRefCollection);
+    AskToDisplay(*this, [this, pColl = pBlock->pRefCollection] { ShowCriticalRatios(pColl); });
 }

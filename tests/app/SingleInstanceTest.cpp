@@ -1,13 +1,21 @@
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QStandardPaths>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QUrl>
 #include <atomic>
+#include <fcntl.h>
 #include <filesystem>
+#include <random>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -18,6 +26,7 @@
 #include "AppTestUtil.h"
 #include "common/NotAFiles.h"
 #include "common/TestEnv.h"
+#include "app/OutputWnd.h"
 #include "app/SingleInstance.h"
 #include "app/doc/QELDoc.h"
 #include "core/loads/LoadModel.h"
@@ -109,11 +118,37 @@ protected:
     void TearDown() override
     {
         first.Close(); // before the application it opens cases in
+        UseAnalysisDialogs(nullptr);
+        if (app && app->GetDocument())
+            app->GetDocument()->SetModifiedFlag(false);
         AppFixture::TearDown();
+    }
+
+    bool Logged(const QString& text)
+    {
+        QListWidget* list = Frame().GetOutputWnd()->GetList();
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().contains(text))
+                return true;
+        return false;
+    }
+
+    // An unchanged case whose ensemble run goes on far longer than the test.
+    CQELDoc& StartLongRun()
+    {
+        UseAnalysisDialogs(&m_Dialogs);
+        CQELDoc& doc = *app->GetDocument();
+        AddLongEnsembleRun(doc, 4000);
+        m_Dialogs.movingLoad = MovingLoadByStep(0.01, false);
+        EXPECT_TRUE(Frame().ExecuteCommand(32772));
+        EXPECT_TRUE(doc.IsWorkerPending());
+        doc.SetModifiedFlag(false);
+        return doc;
     }
 
     QString socket;
     CInstanceServer first;
+    ScriptedAnalysisDialogs m_Dialogs;
 };
 
 }
@@ -288,4 +323,223 @@ TEST(SingleInstanceSocket, TheSocketIsTheUsersAlone)
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "another user reached the socket (2: could not change user)";
+}
+
+// A running analysis holds a case from the desktop as a dialog does: the status log says
+// what the case waits for, and it opens once the run has ended, here by Stop.
+TEST_F(SingleInstance, ACaseHandedOverDuringARunWaitsForTheRunToEnd)
+{
+    StartServing();
+    CQELDoc& doc = StartLongRun();
+    SecondStart second(socket, {kFixture});
+    ASSERT_EQ(second.Wait(), CInstanceServer::Claim::HandedOver) << "taken at once, opened later";
+    QTest::qWait(500); // five turns of the queue
+    EXPECT_EQ(app->GetDocument(), &doc) << "the case from the desktop replaced the case under its run";
+    EXPECT_TRUE(doc.IsWorkerPending()) << "the run was ended";
+    EXPECT_TRUE(Logged(QFileInfo(kFixture).absoluteFilePath() +
+                       QStringLiteral(": opens from the desktop once the analysis has ended")));
+
+    // The stopped run's completion leaves the case changed: the open asks first.
+    answers = {IDNO};
+    ASSERT_TRUE(Frame().ExecuteCommand(32951)); // Stop Analysis
+    ASSERT_TRUE(OpenedAll());
+    ASSERT_NE(app->GetDocument(), nullptr);
+    EXPECT_EQ(QString::fromStdWString(app->GetDocument()->GetPathName()), QFileInfo(kFixture).absoluteFilePath());
+    EXPECT_FALSE(Logged(QStringLiteral("Analysis execution stopped to close the case")));
+}
+
+// Once the main window's close is accepted nothing opens in the closing QEL: a case that
+// arrives then is handed back for the next start.
+TEST_F(SingleInstance, ACaseHandedOverAfterTheCloseIsAcceptedGoesToTheNextStart)
+{
+    StartServing();
+    Frame().close();
+    ASSERT_FALSE(Frame().isVisible());
+    SecondStart second(socket, {kFixture});
+    ASSERT_EQ(second.Wait(), CInstanceServer::Claim::HandedOver);
+    QTest::qWait(500); // as the event loop turns on until it ends
+    EXPECT_EQ(app->GetDocument(), nullptr) << "the closing QEL opened the case, which goes with it";
+    EXPECT_EQ(first.Close(), QStringList{QFileInfo(kFixture).absoluteFilePath()});
+}
+
+// A QEL that reads its socket only after the start gave up (stopped, then continued) finds
+// a request never confirmed: the start said it did not open the case, and it does not.
+TEST_F(SingleInstance, AStartThatGaveUpHasHandedOverNothing)
+{
+    StartServing();
+    const CQELDoc* before = app->GetDocument();
+    CInstanceServer start;
+    QString error;
+    CInstanceServer::Claim claim = CInstanceServer::Claim::Listening;
+    // This thread handles no events meanwhile, as a stopped QEL.
+    std::thread([&] { claim = start.ClaimOrHandOver(socket, {kFixture}, 300, error); }).join();
+    ASSERT_EQ(claim, CInstanceServer::Claim::NoAnswer);
+    QTest::qWait(800);
+    EXPECT_TRUE(first.GetPending().isEmpty());
+    EXPECT_EQ(app->GetDocument(), before) << "the case opened after its start said it did not";
+    EXPECT_EQ(first.GetConnectionCount(), 0);
+}
+
+namespace {
+
+// The process's open descriptors.
+int OpenDescriptors()
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n;
+}
+
+long PeakKb()
+{
+    rusage ru{};
+    ::getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_maxrss;
+}
+
+// A client that speaks without waiting: what it sends is whatever the socket takes now.
+int Connect(const QString& socket)
+{
+    sockaddr_un addr{};
+    if (!UnixSocketAddress(Native(socket), addr))
+        return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 && errno != EINPROGRESS) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void Send(int fd, const QByteArray& data)
+{
+    (void)::send(fd, data.constData(), static_cast<size_t>(data.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+}
+
+// Random bytes, requests cut short, requests never confirmed, floods past any request's
+// size and connections that say nothing: the QEL queues none of them, holds a bounded
+// number of connections and bytes, drops the silent ones after a few seconds, and still
+// takes a real start's case.
+TEST(SingleInstanceSocket, RandomAndUnfinishedRequestsCostABoundedAmountAndOpenNothing)
+{
+    const QString socket = SocketPath();
+    CInstanceServer first;
+    QString error;
+    ASSERT_EQ(first.ClaimOrHandOver(socket, {}, 1000, error), CInstanceServer::Claim::Listening);
+    const int fdsBefore = OpenDescriptors();
+    const long peakBefore = PeakKb();
+
+    std::mt19937 rng(54);
+    const QByteArray valid = QByteArrayLiteral("QEL-OPEN 2\n") +
+                             QUrl::toPercentEncoding(QStringLiteral("/cases/x.qel")) + QByteArrayLiteral("\n\n");
+    const QByteArray flood(1 << 20, 'a');
+    std::vector<int> clients;
+    int maxHeld = 0;
+    for (int i = 0; i < 600; ++i) {
+        const int fd = Connect(socket);
+        if (fd < 0)
+            continue;
+        QByteArray data;
+        switch (i % 6) {
+        case 0: break; // says nothing
+        case 1:
+            data.resize(static_cast<qsizetype>(rng() % 300));
+            for (char& c : data)
+                c = static_cast<char>(rng());
+            break;
+        case 2: data = valid.left(static_cast<qsizetype>(rng() % valid.size())); break; // cut short
+        case 3: data = valid; break;                                                    // never confirmed
+        case 4: data = valid + QByteArrayLiteral("OPEN\n"); break;                      // confirmed before any answer
+        case 5: data = QByteArrayLiteral("QEL-OPEN 2\n") + flood; break;
+        }
+        Send(fd, data);
+        clients.push_back(fd);
+        // Half of them hang on to their connection; a few close at once.
+        if (rng() % 2 == 0) {
+            ::close(clients.back());
+            clients.pop_back();
+        }
+        ProcessEvents();
+        maxHeld = std::max(maxHeld, first.GetConnectionCount());
+    }
+    for (int i = 0; i < 20; ++i)
+        ProcessEvents();
+    EXPECT_LE(maxHeld, CInstanceServer::kMaxConnections);
+    EXPECT_TRUE(first.GetPending().isEmpty()) << "a request never confirmed was queued";
+    // The clients' own descriptors are this process's too.
+    EXPECT_LE(OpenDescriptors() - fdsBefore, static_cast<int>(clients.size()) + CInstanceServer::kMaxConnections + 4);
+    EXPECT_LT(PeakKb() - peakBefore, 100 * 1024) << "kB more at the peak";
+
+    // The silent ones go after a few seconds, and a real start is taken as before.
+    // An idle wait uses no processor time: the wall bounds it, far past the few seconds.
+    const CpuDeadline deadline(30.0, 120.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.GetConnectionCount() == 0 || deadline.Passed(); }, INT_MAX) &&
+                first.GetConnectionCount() == 0);
+    SecondStart second(socket, {QStringLiteral("/cases/a.qel")});
+    EXPECT_EQ(second.Wait(), CInstanceServer::Claim::HandedOver);
+    EXPECT_EQ(first.GetPending(), QStringList{QStringLiteral("/cases/a.qel")});
+    for (const int fd : clients)
+        ::close(fd);
+}
+
+// Starts beyond the queue's room are refused, and say so; the queue keeps what it took.
+TEST(SingleInstanceSocket, AFullQueueRefusesMoreCases)
+{
+    const QString socket = SocketPath();
+    CInstanceServer first;
+    QString error;
+    ASSERT_EQ(first.ClaimOrHandOver(socket, {}, 1000, error), CInstanceServer::Claim::Listening);
+    for (int i = 0; i < CInstanceServer::kMaxPending; ++i) {
+        SecondStart start(socket, {QStringLiteral("/cases/%1.qel").arg(i)});
+        ASSERT_EQ(start.Wait(), CInstanceServer::Claim::HandedOver) << i;
+    }
+    SecondStart last(socket, {QStringLiteral("/cases/last.qel")});
+    EXPECT_EQ(last.Wait(), CInstanceServer::Claim::Refused);
+    EXPECT_EQ(first.GetPending().size(), CInstanceServer::kMaxPending);
+    EXPECT_FALSE(first.GetPending().contains(QStringLiteral("/cases/last.qel")));
+}
+
+// A lock name that is a FIFO (its read would block for ever) or a folder (the lock would
+// retry for a minute): the start goes on at once without the hand-over and says why.
+TEST(SingleInstanceSocket, ALockNameThatIsNoFileIsPassedByAtOnce)
+{
+    const QString socket = SocketPath();
+    const QString lock = socket + QStringLiteral(".lock");
+    const QByteArray name = QFile::encodeName(lock);
+    for (const bool bFifo : {true, false}) {
+        SCOPED_TRACE(bFifo ? "a FIFO" : "a folder");
+        QFile::remove(lock);
+        ASSERT_EQ(bFifo ? ::mkfifo(name.constData(), 0600) : ::mkdir(name.constData(), 0700), 0);
+        const auto clean = qScopeGuard([&] { bFifo ? ::unlink(name.constData()) : ::rmdir(name.constData()); });
+        // A start that hangs on the name is left behind, not waited for.
+        struct Outcome {
+            std::atomic<bool> bDone{false};
+            CInstanceServer::Claim claim = CInstanceServer::Claim::Listening;
+            QString error;
+        };
+        const auto outcome = std::make_shared<Outcome>();
+        std::thread start([outcome, socket] {
+            CInstanceServer s;
+            outcome->claim = s.ClaimOrHandOver(socket, {kFixture}, 1000, outcome->error);
+            outcome->bDone = true;
+        });
+        const CpuDeadline deadline(5.0);
+        QElapsedTimer wall;
+        wall.start();
+        while (!outcome->bDone && !deadline.Passed() && wall.elapsed() < 20000)
+            QThread::msleep(10);
+        if (!outcome->bDone) {
+            start.detach();
+            ADD_FAILURE() << "the start waited on the lock name";
+            continue;
+        }
+        start.join();
+        const CInstanceServer::Claim claim = outcome->claim;
+        const QString error = outcome->error;
+        EXPECT_EQ(claim, CInstanceServer::Claim::Failed);
+        EXPECT_NE(error.indexOf(QStringLiteral("no regular file")), -1) << error.toStdString();
+    }
 }

@@ -398,7 +398,9 @@ private:
     void CustomizeToolbars();
     void MenuItemOverAToolbarButton();
     void ContextMenusUnderTypedKeys();
+    bool SecondStartOn(const QString& path);
     void SecondStartHandsItsCaseOver();
+    void HandOverDuringARun();
     void Quit();
 
     Driver& d;
@@ -1774,19 +1776,14 @@ void Scenario::SaveAndReopen()
     d.Shot(QStringLiteral("04-reopened"));
 }
 
-void Scenario::SecondStartHandsItsCaseOver()
+// The desktop starts the program again on path, by a name relative to a folder of its own;
+// true when that start ended with status 0, having handed the case to this QEL.
+bool Scenario::SecondStartOn(const QString& path)
 {
-    // A case opened from the desktop while QEL runs: the desktop starts the program again
-    // on it, by a name relative to a folder of its own; that start hands the case to this
-    // QEL and ends. The case open now is saved, so no question comes.
-    const QString path = d.OutDir().filePath(QStringLiteral("handed-over.qel"));
-    QFile::remove(path);
-    if (!Check(QFile::copy(Text(Doc(d).GetPathName()), path), QStringLiteral("a copy of the saved case to open")))
-        return;
     QProcess second;
     second.setProgram(QCoreApplication::applicationFilePath());
     second.setArguments({QFileInfo(path).fileName()});
-    second.setWorkingDirectory(d.OutDir().path());
+    second.setWorkingDirectory(QFileInfo(path).path());
     second.setProcessChannelMode(QProcess::ForwardedChannels);
     // Should it run on its own after all, it only starts and quits.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -1798,17 +1795,81 @@ void Scenario::SecondStartHandsItsCaseOver()
     if (!bEnded) {
         second.kill();
         second.waitForFinished();
-        return;
+        return false;
     }
-    Check(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
-          QStringLiteral("the second start ends with status 0 (it ended with %1)").arg(second.exitCode()));
+    return Check(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
+                 QStringLiteral("the second start ends with status 0 (it ended with %1)").arg(second.exitCode()));
+}
+
+void Scenario::SecondStartHandsItsCaseOver()
+{
+    // A case opened from the desktop while QEL runs: that start hands the case to this QEL
+    // and ends. The case open now is saved, so no question comes.
+    const QString path = d.OutDir().filePath(QStringLiteral("handed-over.qel"));
+    QFile::remove(path);
+    if (!Check(QFile::copy(Text(Doc(d).GetPathName()), path), QStringLiteral("a copy of the saved case to open")))
+        return;
+    if (!SecondStartOn(path))
+        return;
     d.WaitFor([&] { return Doc(d).GetPathName() == path.toStdWString(); }, 60000,
               QStringLiteral("this QEL opens the case handed over"));
     Check(d.Frame().windowHandle()->title() == QStringLiteral("handed-over.qel - Pellomar QEL"),
           QStringLiteral("the title names the case handed over: ") + d.Frame().windowHandle()->title());
-    Log(QStringLiteral("the second start ended with %1; this QEL shows %2")
-            .arg(second.exitCode())
-            .arg(d.Frame().windowHandle()->title()));
+    Log(QStringLiteral("this QEL shows %1").arg(d.Frame().windowHandle()->title()));
+}
+
+void Scenario::HandOverDuringARun()
+{
+    // A case from the desktop while a long run goes: the run goes on, the status log says
+    // the case waits for it, and the case opens once the run has ended (here by F9), after
+    // the save question of the case the run changed.
+    const QString path = d.OutDir().filePath(QStringLiteral("during-run.qel"));
+    QFile::remove(path);
+    if (!Check(QFile::copy(Text(Doc(d).GetPathName()), path), QStringLiteral("a copy of the saved case to open")))
+        return;
+    const std::wstring before = Doc(d).GetPathName();
+    // The bridge range over fifty two-span bridges, stepped finely on one thread: seconds
+    // on end, unless stopped.
+    const int nThreads = GetAnalysisThreads();
+    SetAnalysisThreads(1);
+    d.OnModal(QStringLiteral("Bridge Range Analysis"), [](QWidget& dlg) {
+        auto* sets = Find<QListWidget>(dlg, IdName(IDC_LIST_BRIDGESETS));
+        ChooseRow(sets, RowOf(sets, QStringLiteral("1:1:50m 2-span")));
+        auto* models = Find<QListWidget>(dlg, IdName(IDC_LIST_LOADMODELS));
+        ChooseRow(models, RowOf(models, QStringLiteral("100 kN axle")));
+        Click(Find<QRadioButton>(dlg, IdName(IDC_USE_STEP)));
+        Type(Find<QLineEdit>(dlg, IdName(IDC_STEP_SIZE)), QStringLiteral("0.001"));
+        Press(dlg, QStringLiteral("1"));
+    });
+    d.Menu({QStringLiteral("&Analysis"), QStringLiteral("&Bridge Range")});
+    d.ExpectAnswered(QStringLiteral("Bridge Range, finely"));
+    QElapsedTimer runTime;
+    runTime.start();
+    // However the run ends, it changes the case: the open asks first.
+    d.OnModal(QStringLiteral("Save changes to "), Answer(false));
+    const bool bHandedOver = SecondStartOn(path);
+    Driver::Wait(300); // three turns of the queue
+    auto log = [this] { return d.Frame().GetOutputWnd() ? d.Frame().GetOutputWnd()->GetList()->AllText() : QString(); };
+    if (Doc(d).IsWorkerPending()) {
+        Check(Doc(d).GetPathName() == before, QStringLiteral("the case under the run stays while the run goes on"));
+        Check(log().contains(QStringLiteral("during-run.qel: opens from the desktop once the analysis has ended")),
+              QStringLiteral("the status log says the case waits for the run"));
+        d.Shot(QStringLiteral("handed-over-during-a-run"));
+        d.Key(Qt::Key_F9);
+    } else {
+        // A machine fast enough ends the run (some ten seconds here) before the second start
+        // is through; the application's tests hold a longer run.
+        Log(QStringLiteral("the run ended before the case was handed over"));
+    }
+    WaitForAnalysis(QStringLiteral("the stopped run"));
+    Log(QStringLiteral("the run went on for %1 ms").arg(runTime.elapsed()));
+    SetAnalysisThreads(nThreads);
+    if (bHandedOver)
+        d.WaitFor([&] { return Doc(d).GetPathName() == path.toStdWString(); }, 60000,
+                  QStringLiteral("the case handed over opens once the run has ended"));
+    d.ExpectAnswered(QStringLiteral("the save question of the case the run changed"));
+    Check(!log().contains(QStringLiteral("Analysis execution stopped to close the case")),
+          QStringLiteral("the case from the desktop did not end the run"));
 }
 
 void Scenario::Quit()
@@ -1850,6 +1911,7 @@ void Scenario::Run()
         {"dialogs by keyboard and pointer", &Scenario::DialogsByKeyboardAndPointer},
         {"save and reopen", &Scenario::SaveAndReopen},
         {"a second start hands its case over", &Scenario::SecondStartHandsItsCaseOver},
+        {"a case handed over during a run waits for it", &Scenario::HandOverDuringARun},
         {"quit", &Scenario::Quit},
     };
     // QEL_E2E_ONLY="step,step": those steps alone, between the start and the quit (a
