@@ -2,10 +2,12 @@
 // The windows as the case document sees them. The shell implements these on its Qt
 // frame, panes and views; tests implement them with recorders. The document calls them
 // on the user-interface thread only.
+#include <functional>
 #include <memory>
 #include <string>
 
 class CQELDoc;
+class CAnalysisOutput;
 class CBridge;
 class CBridgeSet;
 class CLoadModel;
@@ -115,6 +117,14 @@ public:
     // after its initial update; none when the window cannot be made.
     virtual CDocPlotView* CreatePlotView(CQELDoc& doc) = 0;
     virtual CDocGridView* CreateGridView(CQELDoc& doc) = 0;
+
+    // Closes the document's result windows whose output is one that shows(output) picks,
+    // and lets go of their views now, not at some later turn of the event loop; the case
+    // keeps a window of its own. Returns how many closed.
+    virtual int CloseResultViews(CQELDoc& /*doc*/, const std::function<bool(const CAnalysisOutput&)>& /*shows*/)
+    {
+        return 0;
+    }
 
     // The document's main view, none when it has no open main view.
     virtual CDocMainView* FindMainView(const CQELDoc& doc) = 0;
