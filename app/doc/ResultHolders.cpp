@@ -29,16 +29,11 @@ namespace {
 ResultKind KindOf(const CAnalysisOutput& output)
 {
     switch (output.m_Type) {
-    case AO_SINGLEPOSITION:
-        return ResultKind::SinglePosition;
-    case AO_MOVINGLOAD:
-        return ResultKind::MovingLoad;
-    case AO_MULTIMOVINGLOAD:
-        return ResultKind::MultiMovingLoad;
-    case AO_BRIDGERANGE:
-        return ResultKind::BridgeRange;
-    default:
-        return ResultKind::RefCollection;
+    case AO_SINGLEPOSITION: return ResultKind::SinglePosition;
+    case AO_MOVINGLOAD: return ResultKind::MovingLoad;
+    case AO_MULTIMOVINGLOAD: return ResultKind::MultiMovingLoad;
+    case AO_BRIDGERANGE: return ResultKind::BridgeRange;
+    default: return ResultKind::RefCollection;
     }
 }
 
@@ -59,9 +54,7 @@ bool Holds(const CReferenceCollection& collection, const std::shared_ptr<CRefere
 void AddResultsOf(const CAnalysisOutput& output, std::vector<std::shared_ptr<CEnvelopeResults>>& v)
 {
     switch (output.m_Type) {
-    case AO_MOVINGLOAD:
-        v.push_back(output.GetResults<CEnvelopeResults>());
-        return;
+    case AO_MOVINGLOAD: v.push_back(output.GetResults<CEnvelopeResults>()); return;
     case AO_MULTIMOVINGLOAD: {
         v.push_back(output.GetResults<CEnvelopeResults>());
         const auto models = static_cast<const CAOMultiMovingLoad&>(output).GetModelResults();
@@ -83,8 +76,7 @@ void AddResultsOf(const CAnalysisOutput& output, std::vector<std::shared_ptr<CEn
             v.insert(v.end(), held.begin(), held.end());
         }
         return;
-    default:
-        return; // a single position keeps no envelopes; the enhanced table reads its collection's
+    default: return; // a single position keeps no envelopes; the enhanced table reads its collection's
     }
 }
 

@@ -134,8 +134,8 @@ TEST_F(ResultWindowsLetGo, ACollectionRerunWithItsWindowsOpenKeepsWithinTheBound
     Start();
     UseAnalysisDialogs(&dialogs);
     CQELDoc& doc = *app->GetDocument();
-    auto pColl = std::make_shared<CReferenceCollection>(1, L"Two spans",
-                                                        Stepping{.bByStep = true, .step = 0.02, .nSteps = 0});
+    auto pColl =
+        std::make_shared<CReferenceCollection>(1, L"Two spans", Stepping{.bByStep = true, .step = 0.02, .nSteps = 0});
     pColl->m_vBS.push_back(std::make_shared<CBridgeSet>(1, L"11-61 m 2-span", BC_TWOSPAN, 11.0, 61.0, 0.1));
     ASSERT_EQ(pColl->m_vBS[0]->m_nBridge, 501);
     auto pLME = std::make_shared<CLoadModelEnsemble>(1, L"Six-axle trucks");

@@ -43,8 +43,8 @@ enum Kind { WindowMovingLoad, Ensemble, BridgeRange, CollectionCalculation, Coll
 struct KindCase {
     Kind kind;
     const char* name;
-    const wchar_t* what;  // as the let-go line names the results
-    int nWindowsClosed;   // of the first run's windows, all options on
+    const wchar_t* what; // as the let-go line names the results
+    int nWindowsClosed;  // of the first run's windows, all options on
     bool bWorker = true;
 };
 
@@ -120,12 +120,11 @@ protected:
         case Ensemble:
             return doc.m_spAOMultiMovingLoad ? doc.m_spAOMultiMovingLoad->GetResults<CEnvelopeResults>() : nullptr;
         case BridgeRange:
-            return doc.m_spAOBridgeRange ? doc.m_spAOBridgeRange->GetResults<CCriticalValueEnsemble>()->m_vEnvResults.at(0)
-                                         : nullptr;
-        case CollectionCalculation:
-            return doc.m_vRefCollection.at(0)->GetRefSet(0)->m_vLiveLoadCritEnv.at(0);
-        case CollectionRatios:
-            return doc.m_vRefCollection.at(0)->GetRefSet(0)->m_vPropCritEnv.at(0);
+            return doc.m_spAOBridgeRange
+                       ? doc.m_spAOBridgeRange->GetResults<CCriticalValueEnsemble>()->m_vEnvResults.at(0)
+                       : nullptr;
+        case CollectionCalculation: return doc.m_vRefCollection.at(0)->GetRefSet(0)->m_vLiveLoadCritEnv.at(0);
+        case CollectionRatios: return doc.m_vRefCollection.at(0)->GetRefSet(0)->m_vPropCritEnv.at(0);
         }
         return nullptr;
     }
@@ -135,18 +134,10 @@ protected:
     {
         switch (kind) {
         case WindowMovingLoad:
-        case Ensemble:
-            doc.OnAnalysisMovingLoad();
-            break;
-        case BridgeRange:
-            doc.OnAnalysisBridgeRange();
-            break;
-        case CollectionCalculation:
-            doc.OnAnalysisRefCollection();
-            break;
-        case CollectionRatios:
-            doc.OnAnalysisCriticalRatios();
-            break;
+        case Ensemble: doc.OnAnalysisMovingLoad(); break;
+        case BridgeRange: doc.OnAnalysisBridgeRange(); break;
+        case CollectionCalculation: doc.OnAnalysisRefCollection(); break;
+        case CollectionRatios: doc.OnAnalysisCriticalRatios(); break;
         }
     }
 
@@ -223,7 +214,8 @@ TEST_P(ResultLetGo, EarlierResultsAreGoneBeforeTheRerunsFirstStep)
     m_Windows.m_OnStatus = nullptr;
 
     const int nClosed = bWindows ? c.nWindowsClosed : 0;
-    EXPECT_THAT(LetGoLines(), ElementsAre(L"The earlier results of " + std::wstring(c.what) + kLetGo + Closed(nClosed)));
+    EXPECT_THAT(LetGoLines(),
+                ElementsAre(L"The earlier results of " + std::wstring(c.what) + kLetGo + Closed(nClosed)));
     EXPECT_EQ(ClosedWindows(), nClosed);
     if (c.kind == CollectionRatios) {
         EXPECT_EQ(OpenWindows("RefSet"), nRefValues);
