@@ -176,8 +176,10 @@ std::vector<std::shared_ptr<CEnvelopeResults>> CQELDoc::EarlierResults(const Res
 
 int CQELDoc::LetGo(const ResultSource& source)
 {
+    // Held here until the end, so that no other output can take the address of one let go.
+    const auto held = HeldOutputs(source);
     std::unordered_set<const CAnalysisOutput*> shown;
-    for (const auto& p : HeldOutputs(source))
+    for (const auto& p : held)
         shown.insert(p.get());
     int nClosed = 0;
     if (CDocWindows* w = dochost::Windows(); w && !shown.empty())

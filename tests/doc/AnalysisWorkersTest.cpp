@@ -609,7 +609,6 @@ TEST_F(AnalysisWorkersTest, RatiosWithoutAProposedVehicleCannotBeCalculated)
 // run; the reserve touches no page.
 TEST_F(AnalysisWorkersTest, ARerunLetsGoOfEarlierResultsThatWouldPassTheBoundBesideIt)
 {
-    m_Windows.m_bCanCreate = false; // an open result window keeps what it shows
     m_AnalysisDialogs.analyzeRefCollection = [](CAnalyzeRefCollectionDlgInterface&) { return DLG_IDOK; };
     constexpr std::size_t kEntries = 23'000'000;
     const auto inflate = [&](const std::shared_ptr<CReferenceCollection>& p) {
