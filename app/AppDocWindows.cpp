@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QPointer>
 
 #include "app/AppIds.h"
 #include "app/CaseRecovery.h"
@@ -153,6 +154,34 @@ CDocPlotView* CAppDocWindows::CreatePlotView(CQELDoc& doc)
 CDocGridView* CAppDocWindows::CreateGridView(CQELDoc& doc)
 {
     return OpenResultWindow<CGridViewLink, CGridView>(m_App.GetMainFrame(), doc);
+}
+
+int CAppDocWindows::CloseResultViews(CQELDoc& doc, const std::function<bool(const CAnalysisOutput&)>& shows)
+{
+    CMainFrame* frame = m_App.GetMainFrame();
+    if (!frame)
+        return 0;
+    const std::vector<CChildFrame*> frames = frame->GetChildFrames(&doc);
+    std::vector<QPointer<CChildFrame>> closing;
+    for (CChildFrame* f : frames) {
+        const auto* pView = f->IsCaseWindow() ? nullptr : dynamic_cast<CQELViewBase*>(CWnd::FromHandle(f->GetView()));
+        if (pView && pView->m_spOutput && shows(*pView->m_spOutput))
+            closing.emplace_back(f);
+    }
+    if (closing.empty())
+        return 0;
+    // Closing the case's last window would close the case.
+    if (closing.size() == frames.size() && m_App.GetDocument() == &doc)
+        m_App.CreateCaseWindow();
+    int nClosed = 0;
+    for (const QPointer<CChildFrame>& f : closing) {
+        if (!f || !f->close())
+            continue;
+        ++nClosed;
+        // Its view, and the output it keeps, go now: a run starts next.
+        delete f.data();
+    }
+    return nClosed;
 }
 
 CDocMainView* CAppDocWindows::FindMainView(const CQELDoc& doc)

@@ -28,6 +28,7 @@ public:
     CDocElementTree* GetElementTree() override;
     CDocPlotView* CreatePlotView(CQELDoc& doc) override;
     CDocGridView* CreateGridView(CQELDoc& doc) override;
+    int CloseResultViews(CQELDoc& doc, const std::function<bool(const CAnalysisOutput&)>& shows) override;
     CDocMainView* FindMainView(const CQELDoc& doc) override;
     CQELDoc* GetActiveDoc() override;
 

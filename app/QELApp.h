@@ -72,6 +72,8 @@ public:
     // Closes the case and all its windows without a question, stopping a running analysis.
     void CloseDocument();
     bool IsLastFrameOf(const CChildFrame* pFrame) const;
+    // A window of the case's main view (a case may be left with result windows alone).
+    void CreateCaseWindow();
 
     void SetAppLook(int nLook);
 
@@ -103,7 +105,6 @@ public:
 
 private:
     bool NewDocument();
-    void CreateCaseWindow();
     void SetDocumentPath(const std::wstring& sPath);
     bool DoSave(const std::wstring& sPath);
 

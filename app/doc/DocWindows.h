@@ -7,6 +7,7 @@
 #include <string>
 
 class CQELDoc;
+class CAnalysisOutput;
 class CBridge;
 class CBridgeSet;
 class CLoadModel;
@@ -120,6 +121,14 @@ public:
     // after its initial update; none when the window cannot be made.
     virtual CDocPlotView* CreatePlotView(CQELDoc& doc) = 0;
     virtual CDocGridView* CreateGridView(CQELDoc& doc) = 0;
+
+    // Closes the document's result windows whose output is one that shows(output) picks,
+    // and lets go of their views now, not at some later turn of the event loop; the case
+    // keeps a window of its own. Returns how many closed.
+    virtual int CloseResultViews(CQELDoc& /*doc*/, const std::function<bool(const CAnalysisOutput&)>& /*shows*/)
+    {
+        return 0;
+    }
 
     // The document's main view, none when it has no open main view.
     virtual CDocMainView* FindMainView(const CQELDoc& doc) = 0;

@@ -56,16 +56,10 @@ void CQELDoc::ResetData()
     std::fill(std::begin(m_nNextID), std::end(m_nNextID), 0);
     m_dCritRatioParam = 1.0;
 
-    m_spSinglePosResults.reset();
-    m_spMovingLoadResults.reset();
-    m_spCriticalValues.reset();
-    m_spAOSinglePosition.reset();
-    m_spAOMovingLoad.reset();
-    m_spAOMultiMovingLoad.reset();
-    m_spAOBridgeRange.reset();
-    m_spAOReferenceSet.reset();
-    m_spAOCriticalRatios.reset();
-    m_spAOEnhanced.reset();
+    // The collections are elements: their results stay with them.
+    for (const ResultKind kind : {ResultKind::SinglePosition, ResultKind::MovingLoad, ResultKind::MultiMovingLoad,
+                                  ResultKind::BridgeRange, ResultKind::RefCollection})
+        LetGo({kind});
 
     const CSettings::General_Config::General_Output& output = g_pSettings->General.Output;
     m_bOutBMSF = output.BMSF;

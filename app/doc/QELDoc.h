@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,9 +18,11 @@ class CLoadModel;
 class CLoadModelEnsemble;
 class CReferenceCollection;
 struct AnalysisOptions;
+struct RunMemory;
 class CBeamResults;
 class CEnvelopeResults;
 class CCriticalValueEnsemble;
+class CAnalysisOutput;
 class CAOSinglePosition;
 class CAOMovingLoad;
 class CAOMultiMovingLoad;
@@ -36,6 +39,18 @@ class CDocElementTree;
 struct AnalysisThreadParams;
 struct BridgeRangeThreadParams;
 struct RefCollectionThreadParams;
+
+// Whose results a run replaces, and a let-go frees. The first four kinds keep their
+// latest output in the document; a reference collection keeps its own results, of a
+// calculation (all of them) or of a comparison (the proposed item's and its ratios).
+enum class ResultKind { SinglePosition, MovingLoad, MultiMovingLoad, BridgeRange, RefCollection };
+struct ResultSource {
+    ResultKind kind = ResultKind::SinglePosition;
+    // RefCollection: the collection; none for the outputs of every collection, which
+    // lets go of no collection's own results.
+    CReferenceCollection* pCollection = nullptr;
+    bool bComparison = false;
+};
 
 // One open case: its element lists and texts, the element commands, the case file and
 // the latest analysis results. It reaches windows and dialogs only through the host
@@ -209,6 +224,15 @@ public:
     // Closing, replacing or resetting the case does this first.
     void StopAnalysisAndWait();
 
+    // The results an earlier run left that a run of that source replaces: its holder's (for
+    // a collection, what its calculation or comparison replaces) and those of the outputs
+    // of that source the result windows still show. What is counted here is what LetGo frees.
+    std::vector<std::shared_ptr<CEnvelopeResults>> EarlierResults(const ResultSource& source) const;
+    // Empties the holder (a collection's results go too) and closes the result windows that
+    // show an output of that source, so that nothing keeps what it held. Returns the number
+    // of windows closed.
+    int LetGo(const ResultSource& source);
+
     // Result display (ResultDisplay.cpp).
     void ShowSinglePositionOutput(std::shared_ptr<CAOSinglePosition> pOutput);
     void ShowMovingLoadOutput(bool bDisplayEach, std::shared_ptr<CAOMovingLoad> pOutput);
@@ -279,10 +303,8 @@ public:
     std::vector<std::shared_ptr<CLoadModelEnsemble>> m_vLoadModelEnsemble;
     std::vector<std::shared_ptr<CReferenceCollection>> m_vRefCollection;
 
-    // Latest results; never saved.
-    std::shared_ptr<CBeamResults> m_spSinglePosResults;
-    std::shared_ptr<CEnvelopeResults> m_spMovingLoadResults;
-    std::shared_ptr<CCriticalValueEnsemble> m_spCriticalValues;
+    // Latest results, one holder per kind (the output holds the results); never saved.
+    // The last outputs shown of a collection's results are held with the collection's.
     std::shared_ptr<CAOSinglePosition> m_spAOSinglePosition;
     std::shared_ptr<CAOMovingLoad> m_spAOMovingLoad;
     std::shared_ptr<CAOMultiMovingLoad> m_spAOMultiMovingLoad;
@@ -348,12 +370,10 @@ private:
         return m_bFileBusy;
     }
     void LaunchCriticalRatios(std::shared_ptr<CReferenceCollection> pRefCollection);
-    // A status line: the earlier results of what a run replaces were let go at its launch.
-    void SayLetGo(const std::wstring& sWhat) const;
-    // At a collection run's launch: its results that the run replaces (all of them for a
-    // calculation, the comparison's for critical ratios), and the outputs that show them,
-    // go now when both together would pass the memory bound.
-    void LetGoCollectionResults(CReferenceCollection& collection, bool bCalculation, const AnalysisOptions& options);
+    // At a run's launch: the earlier results of its source, and the windows that show them,
+    // go now when both together would pass the memory bound; a status line says what went.
+    void LetGoIfPastBound(const ResultSource& source, const std::function<RunMemory()>& need,
+                          const std::wstring& sWhat);
     void DropPendingCritRatios();
     // Adds an ensemble a tool made, with its log line.
     void AddToolEnsemble(const std::shared_ptr<CLoadModelEnsemble>& pLME, const wchar_t* pszLine);
@@ -366,6 +386,18 @@ private:
     std::atomic<bool> m_bAnalysisRunning{false};
     // Declared after the flag it shares with its worker, so that it ends first.
     CAnalysisRun m_Run{m_bAnalysisRunning, *this};
+
+    // The outputs of a source that are still held (by the holder or a window), each once.
+    std::vector<std::shared_ptr<CAnalysisOutput>> HeldOutputs(const ResultSource& source) const;
+    bool IsOfSource(const CAnalysisOutput& output, const ResultSource& source) const;
+    // Every output shown, with the collection it came from; an entry goes once nothing
+    // holds its output.
+    struct ShownOutput {
+        std::weak_ptr<CAnalysisOutput> pOutput;
+        std::weak_ptr<CReferenceCollection> pCollection;
+    };
+    std::vector<ShownOutput> m_vShown;
+    void NoteShown(const std::shared_ptr<CAnalysisOutput>& pOutput);
 
     // Result display (ResultDisplay.cpp).
     template <class Output, class Set>

@@ -149,6 +149,16 @@ int Steps(int nBridges, int nLoadModels)
     return std::max(nBridges, 0) * std::max(nLoadModels, 0);
 }
 
+// The end of a status line when result windows closed with the results they showed.
+std::wstring WindowsClosed(int n)
+{
+    if (n <= 0)
+        return {};
+    if (n == 1)
+        return L"; the result window that showed them was closed";
+    return L"; the " + std::to_wstring(n) + L" result windows that showed them were closed";
+}
+
 const wchar_t* const kInvalidBridge = L"Invalid bridge selected.";
 const wchar_t* const kInvalidBridgeSet = L"Invalid bridge set selected.";
 const wchar_t* const kInvalidLoadModel = L"Invalid load model selected.";
@@ -215,9 +225,8 @@ void CQELDoc::OnAnalysisSinglePosition()
     try {
         if (!m_Run.RunHere([&] {
                 CSinglePosAnalysis analysis(pBridge, pLoadModel, AnalysisOptionsFromSettings(*g_pSettings));
-                auto pResults = analysis.Analyse(location, CPostingFeedback(nullptr));
-                m_spAOSinglePosition = std::make_shared<CAOSinglePosition>(pResults, pBridge, pLoadModel, location);
-                m_spSinglePosResults = std::move(pResults);
+                m_spAOSinglePosition = std::make_shared<CAOSinglePosition>(
+                    analysis.Analyse(location, CPostingFeedback(nullptr)), pBridge, pLoadModel, location);
             }))
             return;
     } catch (...) {
@@ -239,21 +248,19 @@ void CQELDoc::RunMovingLoadAnalysis(const Stepping& stepping, bool bDisplayEach,
     const std::uint32_t t = StartTiming(L"Moving Load Analysis called");
     try {
         if (!m_Run.RunHere([&] {
-                if (MustLetGo({m_spMovingLoadResults}, [&] {
+                LetGoIfPastBound(
+                    {ResultKind::MovingLoad},
+                    [&] {
                         return EstimateMovingLoad(*pBridge, *pLoadModel, stepping,
                                                   AnalysisOptionsFromSettings(*g_pSettings));
-                    })) {
-                    m_spAOMovingLoad.reset();
-                    m_spMovingLoadResults.reset();
-                    SayLetGo(L"the moving load analysis");
-                }
+                    },
+                    L"the moving load analysis");
                 CMovingLoadAnalysis analysis(pBridge, pLoadModel, AnalysisOptionsFromSettings(*g_pSettings));
                 // The window waits for this run and cannot stop it.
                 analysis.m_MostStationVisits = Bounds::MostWindowStationVisits;
                 auto pResults = analysis.Analyse(stepping, CPostingFeedback(&m_bAnalysisRunning));
-                m_spAOMovingLoad =
-                    std::make_shared<CAOMovingLoad>(pResults, pBridge, pLoadModel, static_cast<int>(analysis.m_nSteps));
-                m_spMovingLoadResults = std::move(pResults);
+                m_spAOMovingLoad = std::make_shared<CAOMovingLoad>(std::move(pResults), pBridge, pLoadModel,
+                                                                   static_cast<int>(analysis.m_nSteps));
             }))
             return;
     } catch (...) {
@@ -476,13 +483,14 @@ void CQELDoc::OnToolsPurgeResults()
 {
     if (!OnUpdateAnalysisCommand() || !Ask(L"Are you sure you wish to purge all analysis results?"))
         return;
-    m_spAOSinglePosition.reset();
-    m_spAOMovingLoad.reset();
-    m_spAOMultiMovingLoad.reset();
-    m_spAOBridgeRange.reset();
+    // The windows that show the results go with them, or they would keep them.
+    int nClosed = 0;
     for (const auto& pRefCollection : m_vRefCollection)
-        pRefCollection->ClearResults();
-    AddStatus(L"Purged analysis results");
+        nClosed += LetGo({ResultKind::RefCollection, pRefCollection.get()});
+    for (const ResultKind kind : {ResultKind::SinglePosition, ResultKind::MovingLoad, ResultKind::MultiMovingLoad,
+                                  ResultKind::BridgeRange, ResultKind::RefCollection})
+        nClosed += LetGo({kind});
+    AddStatus(L"Purged analysis results" + WindowsClosed(nClosed));
 }
 
 // ---------------------------------------------------------------- launchers
@@ -519,7 +527,8 @@ void CQELDoc::Launch(const wchar_t* pszLine, unsigned int nMessage, std::unique_
 void CQELDoc::StartMultiMovingLoad(const Stepping& stepping, bool bDisplayEach, std::shared_ptr<CBridge> pBridge,
                                    std::shared_ptr<CLoadModelEnsemble> pLME)
 {
-    if (!pBridge || !pLME || RefusedValues(*pBridge) || RefusedValues(*pLME))
+    // One run at a time: a launch refused later must not have let go of anything.
+    if (m_Run.IsPending() || !pBridge || !pLME || RefusedValues(*pBridge) || RefusedValues(*pLME))
         return;
     auto pBlock = NewBlock<AnalysisThreadParams>();
     pBlock->GiveModels(pLME);
@@ -527,16 +536,10 @@ void CQELDoc::StartMultiMovingLoad(const Stepping& stepping, bool bDisplayEach, 
     pBlock->pLME = std::move(pLME);
     pBlock->stepping = stepping;
     pBlock->bDisplayEach = bDisplayEach;
-    if (m_spAOMultiMovingLoad) {
-        std::vector<std::shared_ptr<CEnvelopeResults>> vEarlier = m_spAOMultiMovingLoad->GetModelResults();
-        vEarlier.push_back(m_spAOMultiMovingLoad->GetResults<CEnvelopeResults>());
-        if (MustLetGo(vEarlier, [&] {
-                return CEnvelopeRunner(pBlock->pBridge, pBlock->pLME, pBlock->options).Estimate(stepping);
-            })) {
-            m_spAOMultiMovingLoad.reset();
-            SayLetGo(L"the moving load analysis of an LME");
-        }
-    }
+    LetGoIfPastBound(
+        {ResultKind::MultiMovingLoad},
+        [&] { return CEnvelopeRunner(pBlock->pBridge, pBlock->pLME, pBlock->options).Estimate(stepping); },
+        L"the moving load analysis of an LME");
     const int nMax = pBlock->pLME->m_nLoadModels;
     Launch(L"Moving Load Analysis of LME called", MsgTFMultiML(), std::move(pBlock), nMax, &MultiMovingLoadWork,
            &CQELDoc::OnMultiMovingLoadDone);
@@ -544,21 +547,20 @@ void CQELDoc::StartMultiMovingLoad(const Stepping& stepping, bool bDisplayEach, 
 
 void CQELDoc::StartBridgeRange(std::shared_ptr<CBridgeSet> pBridgeSet, std::shared_ptr<CLoadModel> pLoadModel)
 {
-    if (!pBridgeSet || !pLoadModel || RefusedValues(*pBridgeSet) || RefusedValues(*pLoadModel))
+    if (m_Run.IsPending() || !pBridgeSet || !pLoadModel || RefusedValues(*pBridgeSet) || RefusedValues(*pLoadModel))
         return;
     auto pBlock = NewBlock<BridgeRangeThreadParams>();
     pBlock->GiveModels(pLoadModel);
     pBlock->pBridgeSet = std::move(pBridgeSet);
     pBlock->pLoadModel = std::move(pLoadModel);
     pBlock->stepping = m_DefStepping;
-    if (const auto pEarlier = m_spAOBridgeRange ? m_spAOBridgeRange->GetResults<CCriticalValueEnsemble>() : nullptr;
-        pEarlier && MustLetGo(pEarlier->GetEnvelopeResults(), [&] {
+    LetGoIfPastBound(
+        {ResultKind::BridgeRange},
+        [&] {
             return CMultiBridgeAnalysis(pBlock->pBridgeSet, pBlock->pLoadModel, pBlock->options)
                 .Estimate(pBlock->stepping);
-        })) {
-        m_spAOBridgeRange.reset();
-        SayLetGo(L"the bridge range analysis");
-    }
+        },
+        L"the bridge range analysis");
     const int nMax = pBlock->pBridgeSet->m_nBridge;
     Launch(L"Bridge Range Analysis called", MsgTFBridgeRange(), std::move(pBlock), nMax, &BridgeRangeWork,
            &CQELDoc::OnBridgeRangeDone);
@@ -566,7 +568,7 @@ void CQELDoc::StartBridgeRange(std::shared_ptr<CBridgeSet> pBridgeSet, std::shar
 
 void CQELDoc::StartRefCollection(std::shared_ptr<CReferenceCollection> pRefCollection)
 {
-    if (!pRefCollection)
+    if (!pRefCollection || m_Run.IsPending())
         return;
     if (RefusedValues(*pRefCollection)) {
         DropPendingCritRatios(); // nothing runs, so nothing is to follow it either
@@ -578,7 +580,10 @@ void CQELDoc::StartRefCollection(std::shared_ptr<CReferenceCollection> pRefColle
             if (pLME && pBS)
                 nMax += Steps(pBS->m_nBridge, pLME->m_nLoadModels);
     auto pBlock = NewBlock<RefCollectionThreadParams>();
-    LetGoCollectionResults(*pRefCollection, true, pBlock->options);
+    LetGoIfPastBound(
+        {ResultKind::RefCollection, pRefCollection.get()},
+        [&] { return pRefCollection->EstimateCalculation(pBlock->options); },
+        L"reference collection \"" + pRefCollection->GetDescription() + L"\"");
     GiveCollection(*pBlock, std::move(pRefCollection));
     Launch(L"Make Reference Collection called", MsgTFRefValues(), std::move(pBlock), nMax, &RefCollectionWork,
            &CQELDoc::OnRefCollectionDone);
@@ -607,6 +612,8 @@ void CQELDoc::StartCriticalRatios(std::shared_ptr<CReferenceCollection> pRefColl
 
 void CQELDoc::LaunchCriticalRatios(std::shared_ptr<CReferenceCollection> pRefCollection)
 {
+    if (m_Run.IsPending())
+        return;
     const int nProposed = pRefCollection->m_pPropLME ? pRefCollection->m_pPropLME->m_nLoadModels : 0;
     // The proposed item runs once per bridge set, however many reference ensembles share it.
     int nMax = 0;
@@ -619,35 +626,24 @@ void CQELDoc::LaunchCriticalRatios(std::shared_ptr<CReferenceCollection> pRefCol
         }
     }
     auto pBlock = NewBlock<RefCollectionThreadParams>();
-    LetGoCollectionResults(*pRefCollection, false, pBlock->options);
+    LetGoIfPastBound(
+        {ResultKind::RefCollection, pRefCollection.get(), true},
+        [&] { return pRefCollection->EstimateComparison(pBlock->options); },
+        L"the critical ratios of reference collection \"" + pRefCollection->GetDescription() + L"\"");
     GiveCollection(*pBlock, std::move(pRefCollection));
     pBlock->dMultiplier = m_dCritRatioParam;
     Launch(L"Calculate Critical Ratios called", MsgTFCritRatios(), std::move(pBlock), nMax, &CriticalRatiosWork,
            &CQELDoc::OnCriticalRatiosDone);
 }
 
-void CQELDoc::SayLetGo(const std::wstring& sWhat) const
+void CQELDoc::LetGoIfPastBound(const ResultSource& source, const std::function<RunMemory()>& need,
+                               const std::wstring& sWhat)
 {
-    AddStatus(L"The earlier results of " + sWhat +
-              L" were let go at the start of the run, to keep within the memory bound");
-}
-
-void CQELDoc::LetGoCollectionResults(CReferenceCollection& collection, bool bCalculation,
-                                     const AnalysisOptions& options)
-{
-    if (!MustLetGo(collection.ReplacedResults(bCalculation), [&] {
-            return bCalculation ? collection.EstimateCalculation(options) : collection.EstimateComparison(options);
-        }))
+    if (!MustLetGo(EarlierResults(source), need))
         return;
-    m_spAOReferenceSet.reset();
-    m_spAOCriticalRatios.reset();
-    m_spAOEnhanced.reset();
-    if (bCalculation)
-        collection.ClearResults();
-    else
-        collection.ClearComparison();
-    SayLetGo((bCalculation ? L"reference collection \"" : L"the critical ratios of reference collection \"") +
-             collection.GetDescription() + L"\"");
+    const int nClosed = LetGo(source);
+    AddStatus(L"The earlier results of " + sWhat +
+              L" were let go at the start of the run, to keep within the memory bound" + WindowsClosed(nClosed));
 }
 
 void CQELDoc::StopAnalysisAndWait()
@@ -704,7 +700,6 @@ void CQELDoc::OnRunSettled()
 
 void CQELDoc::OnMultiMovingLoadDone(std::unique_ptr<AnalysisThreadParams> pBlock, const CRunOutcome& outcome)
 {
-    m_spMovingLoadResults = std::move(pBlock->spResults);
     m_spAOMultiMovingLoad = std::move(pBlock->spAO);
     if (outcome.bStopped)
         return;
@@ -714,14 +709,14 @@ void CQELDoc::OnMultiMovingLoadDone(std::unique_ptr<AnalysisThreadParams> pBlock
 
 void CQELDoc::OnBridgeRangeDone(std::unique_ptr<BridgeRangeThreadParams> pBlock, const CRunOutcome& outcome)
 {
-    m_spCriticalValues = std::move(pBlock->spCriticalValues);
+    // A stopped run's values go with its block: nothing shows them, and the earlier output stays.
     if (outcome.bStopped)
         return;
     // The run derived the count or the step of its last bridge: the next dialogs start from it.
     m_DefStepping.nSteps = pBlock->used.nSteps;
     m_DefStepping.step = pBlock->used.step;
     pBlock->LeaveModelsAsRun();
-    m_spAOBridgeRange = std::make_shared<CAOBridgeRange>(m_spCriticalValues, pBlock->pBridgeSet,
+    m_spAOBridgeRange = std::make_shared<CAOBridgeRange>(std::move(pBlock->spCriticalValues), pBlock->pBridgeSet,
                                                          std::static_pointer_cast<CElement>(pBlock->pLoadModel));
     OnResultsBridgeRange();
 }

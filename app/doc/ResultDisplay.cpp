@@ -83,6 +83,7 @@ template <class Output, class Set>
 void CQELDoc::DisplayOutput(const wchar_t* pszName, const wchar_t* pszEmpty, const std::shared_ptr<Output>& pOutput,
                             bool bEmpty, int nReactionCharts, Set set)
 {
+    NoteShown(pOutput);
     if (!m_bOutGraphs && !m_bOutTables) {
         Error(L"Neither graph nor table output selected.");
         return;
@@ -175,6 +176,7 @@ void CQELDoc::ShowCriticalRatiosOutput(std::shared_ptr<CAOCriticalRatios> pOutpu
 
 void CQELDoc::ShowEnhancedCriticalRatiosGrid(std::shared_ptr<CAOEnhanced> pOutput)
 {
+    NoteShown(pOutput);
     if (CDocGridView* pView = OpenGridView(L"Critical Ratios Grid"))
         pView->FillEnhancedGridOutput(std::move(pOutput));
 }

@@ -159,8 +159,10 @@ TEST_F(AnalysisCommandsTest, SinglePositionRunsAtOnceAndShowsItsPlot)
         return DLG_IDOK;
     };
     doc.OnAnalysisSinglePosition();
-    ASSERT_TRUE(doc.m_spSinglePosResults);
-    const auto r = doc.m_spSinglePosResults->GetReactions();
+    ASSERT_TRUE(doc.m_spAOSinglePosition);
+    const auto pResults = doc.m_spAOSinglePosition->GetResults<CBeamResults>();
+    ASSERT_TRUE(pResults);
+    const auto r = pResults->GetReactions();
     ASSERT_GE(r.size(), 2u);
     EXPECT_NEAR(r.front(), 70.0, 1e-6);
     EXPECT_NEAR(r.back(), 30.0, 1e-6);
@@ -194,7 +196,7 @@ TEST_F(AnalysisCommandsTest, MovingLoadOfOneModelRunsSynchronouslyAndKeepsTheSte
     EXPECT_TRUE(IsElapsedLine(m_Windows.m_vLog.at(1)));
     EXPECT_THAT(m_Windows.m_vStatus, ElementsAre(L"Calculating...", L"Ready"));
     ASSERT_TRUE(doc.m_spAOMovingLoad);
-    EXPECT_NEAR(doc.m_spMovingLoadResults->GetEnvBMD()->GetMaxEffect().val, 250.0, 1e-6);
+    EXPECT_NEAR(doc.m_spAOMovingLoad->GetResults<CEnvelopeResults>()->GetEnvBMD()->GetMaxEffect().val, 250.0, 1e-6);
     ASSERT_EQ(m_Windows.m_vOpened.size(), 4u);
     EXPECT_EQ(m_Windows.m_vPlots.at(0)->m_vOutputs.at(0).nShowEach, 1);
 
@@ -281,7 +283,9 @@ TEST_F(AnalysisCommandsTest, PurgeEmptiesTheResultsAndUncalculatesEveryCollectio
     doc.OnToolsPurgeResults();
     EXPECT_THAT(m_Windows.m_vQuestions, ElementsAre(L"Are you sure you wish to purge all analysis results?",
                                                     L"Are you sure you wish to purge all analysis results?"));
-    EXPECT_THAT(m_Windows.m_vLog, ElementsAre(L"Purged analysis results"));
+    // The moving load's four windows showed what went.
+    EXPECT_THAT(m_Windows.m_vLog,
+                ElementsAre(L"Purged analysis results; the 4 result windows that showed them were closed"));
     EXPECT_FALSE(pColl->m_bIsCalculated);
     EXPECT_EQ(pColl->m_nRefSet, 0);
     m_Windows.m_vErrors.clear();

@@ -12,6 +12,7 @@
 #include "core/critical/CriticalRatioEnsemble.h"
 #include "core/critical/CriticalValueEnsemble.h"
 #include "core/envelopes/EnvelopeResults.h"
+#include "core/outputs/AOBridgeRange.h"
 #include "core/outputs/AOMultiMovingLoad.h"
 #include "core/reference/ReferenceSet.h"
 #include "core/settings/Settings.h"
@@ -86,8 +87,7 @@ TEST_F(AnalysisWorkersTest, EnsembleRunCompletesOnTheUserInterfaceThread)
     EXPECT_EQ(CountLogged(L"Elapsed time: "), 1);
 
     ASSERT_TRUE(doc.m_spAOMultiMovingLoad);
-    EXPECT_EQ(doc.m_spMovingLoadResults, doc.m_spAOMultiMovingLoad->GetResults<CEnvelopeResults>());
-    EXPECT_NEAR(MaxMoment(doc.m_spMovingLoadResults), 500.0, 1e-6);
+    EXPECT_NEAR(MaxMoment(doc.m_spAOMultiMovingLoad->GetResults<CEnvelopeResults>()), 500.0, 1e-6);
     EXPECT_EQ(doc.m_spAOMultiMovingLoad->GetModelResults().size(), 2u);
 
     // The dialog's "Display each sub-analysis result" reached every view.
@@ -112,8 +112,8 @@ TEST_F(AnalysisWorkersTest, ARunKeepsThePointsPerSpanOfItsLaunch)
     g_pSettings->Edit([](CSettings& s) { s.Analysis.NPOINTS_ALONG_BEAM = 60; });
     Finish(doc);
     g_pSettings->Edit([keep](CSettings& s) { s.Analysis.NPOINTS_ALONG_BEAM = keep; });
-    ASSERT_TRUE(doc.m_spMovingLoadResults);
-    EXPECT_EQ(doc.m_spMovingLoadResults->GetEnvBMD()->m_vMax.size(), 33u);
+    ASSERT_TRUE(doc.m_spAOMultiMovingLoad);
+    EXPECT_EQ(doc.m_spAOMultiMovingLoad->GetResults<CEnvelopeResults>()->GetEnvBMD()->m_vMax.size(), 33u);
 }
 
 // Range 10 m to 20 m: the first and the last bridge carry the axle at midspan when the
@@ -132,15 +132,16 @@ TEST_F(AnalysisWorkersTest, BridgeRangeKeepsCriticalValuesAndHandsBackTheDerived
     EXPECT_THAT(m_Windows.m_vProgressRanges, ElementsAre(std::make_pair(0, doc.m_vBridgeSet[0]->m_nBridge)));
     Finish(doc);
 
-    ASSERT_TRUE(doc.m_spCriticalValues);
+    ASSERT_TRUE(doc.m_spAOBridgeRange);
+    const auto pValues = doc.m_spAOBridgeRange->GetResults<CCriticalValueEnsemble>();
+    ASSERT_TRUE(pValues);
     std::vector<double> vMax, vMin;
-    doc.m_spCriticalValues->GetMomentValues(vMax, vMin);
+    pValues->GetMomentValues(vMax, vMin);
     ASSERT_GE(vMax.size(), 2u);
     EXPECT_NEAR(vMax.front(), 250.0, 1e-6);
     EXPECT_NEAR(vMax.back(), 500.0, 1e-6);
     // By count the run derives the step of the last bridge: 20 m / 40 = 0.5 m.
     EXPECT_DOUBLE_EQ(doc.m_DefStepping.step, 0.5);
-    ASSERT_TRUE(doc.m_spAOBridgeRange);
     EXPECT_EQ(m_Windows.m_vPlots.at(0)->m_sTitle, L"1 - Critical Values - Plot");
     EXPECT_EQ(Logged(L"Bridge Range Analysis called"), true);
 }
@@ -558,9 +559,7 @@ TEST_F(AnalysisWorkersTest, StoppedBridgeRangeAndRatioRunsKeepOnlyWhatIsComplete
     doc.OnStopAnalysis();
     m_Ui.ReleaseWorker();
     Finish(doc);
-    ASSERT_TRUE(doc.m_spCriticalValues);
-    EXPECT_EQ(doc.m_spCriticalValues->m_vEnvResults.size(), 1u);
-    EXPECT_FALSE(doc.m_spAOBridgeRange);
+    EXPECT_FALSE(doc.m_spAOBridgeRange); // the part that ran is shown nowhere, and goes
     EXPECT_TRUE(m_Windows.m_vOpened.empty());
 
     auto pColl = Collection({pSet}, {EnsembleOf({Axle(100.0)})});
@@ -610,7 +609,6 @@ TEST_F(AnalysisWorkersTest, RatiosWithoutAProposedVehicleCannotBeCalculated)
 // run; the reserve touches no page.
 TEST_F(AnalysisWorkersTest, ARerunLetsGoOfEarlierResultsThatWouldPassTheBoundBesideIt)
 {
-    m_Windows.m_bCanCreate = false; // an open result window keeps what it shows
     m_AnalysisDialogs.analyzeRefCollection = [](CAnalyzeRefCollectionDlgInterface&) { return DLG_IDOK; };
     constexpr std::size_t kEntries = 23'000'000;
     const auto inflate = [&](const std::shared_ptr<CReferenceCollection>& p) {

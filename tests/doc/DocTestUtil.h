@@ -11,6 +11,24 @@
 #include "app/doc/DocHost.h"
 #include "app/doc/DocWindows.h"
 #include "app/doc/QELDoc.h"
+#include "core/beam/BeamResults.h"
+#include "core/bridge/Bridge.h"
+#include "core/bridge/BridgeSet.h"
+#include "core/critical/CriticalRatioEnsemble.h"
+#include "core/critical/CriticalValueEnsemble.h"
+#include "core/envelopes/EnvelopeResults.h"
+#include "core/loads/LoadModel.h"
+#include "core/loads/LoadModelEnsemble.h"
+#include "core/reference/ReferenceCollection.h"
+#include "core/reference/ReferenceSet.h"
+#include "core/outputs/AOBridgeRange.h"
+#include "core/outputs/AOCompareRefSetEnvs.h"
+#include "core/outputs/AOCriticalRatios.h"
+#include "core/outputs/AOEnhanced.h"
+#include "core/outputs/AOMovingLoad.h"
+#include "core/outputs/AOMultiMovingLoad.h"
+#include "core/outputs/AOReferenceSet.h"
+#include "core/outputs/AOSinglePosition.h"
 #include "core/settings/Settings.h"
 
 namespace qeltest {
@@ -91,7 +109,8 @@ public:
 
     std::wstring m_sTitle;
     std::vector<OutputCall> m_vOutputs;
-    std::shared_ptr<const void> m_spKept;
+    std::shared_ptr<CAnalysisOutput> m_spKept;
+    bool m_bClosed = false; // closed by the document, which let go of what it showed
 };
 
 class RecordingPlotView : public RecordingResultView<CDocPlotView> {
@@ -118,7 +137,12 @@ public:
 
 class RecordingWindows : public CDocWindows {
 public:
-    void AddStatus(const std::wstring& s) override { m_vLog.push_back(s); }
+    void AddStatus(const std::wstring& s) override
+    {
+        m_vLog.push_back(s);
+        if (m_OnStatus)
+            m_OnStatus(s);
+    }
     void SetStatusText(const std::wstring& s) override { m_vStatus.push_back(s); }
     void ShowError(const std::wstring& s) override { m_vErrors.push_back(s); }
     void ShowWarning(const std::wstring& s) override { m_vWarnings.push_back(s); }
@@ -152,6 +176,21 @@ public:
         m_vOpened.push_back(m_vGrids.back().get());
         return m_vGrids.back().get();
     }
+    int CloseResultViews(CQELDoc&, const std::function<bool(const CAnalysisOutput&)>& shows) override
+    {
+        int n = 0;
+        const auto close = [&](auto& views) {
+            for (auto& v : views)
+                if (!v->m_bClosed && v->m_spKept && shows(*v->m_spKept)) {
+                    v->m_bClosed = true;
+                    v->m_spKept.reset();
+                    ++n;
+                }
+        };
+        close(m_vPlots);
+        close(m_vGrids);
+        return n;
+    }
     CDocMainView* FindMainView(const CQELDoc&) override { return m_bHasMainView ? &m_MainView : nullptr; }
     CQELDoc* GetActiveDoc() override { return m_pActiveDoc; }
 
@@ -164,6 +203,7 @@ public:
     std::vector<bool> m_vLongFileTask;
     int m_nPaints = 0;
     std::function<void()> m_OnPaint;
+    std::function<void(const std::wstring&)> m_OnStatus; // after the line is logged
     bool m_bAnswerYes = true;
     bool m_bHasTree = true;
     bool m_bCanCreate = true;
