@@ -63,9 +63,8 @@ std::shared_ptr<CReferenceCollection> MakeWorkingCopy(const CReferenceCollection
         pSet = std::make_shared<CReferenceSet>(*pSet);
         // Each results object is copied, its envelopes shared: what the run or its
         // delivery sets in one reaches the case only by the delivery.
-        for (auto* v : {&pSet->m_vOverstressCritEnv, &pSet->m_vLiveLoadCritEnv, &pSet->m_vRefCritEnv,
-                        &pSet->m_vPropCritEnv, &pSet->m_vRatios})
-            for (auto& pResults : *v) {
+        for (const CReferenceSet::ResultList& list : CReferenceSet::kResultLists)
+            for (auto& pResults : (*pSet).*list.pMember) {
                 if (!pResults)
                     continue;
                 std::shared_ptr<CEnvelopeResults>& pOwn = own[pResults.get()];
@@ -88,15 +87,7 @@ void GiveCollection(RefCollectionThreadParams& block, std::shared_ptr<CReference
 
 void TakeRunResults(CReferenceCollection& collection, CReferenceCollection& work)
 {
-    collection.m_nRefSet = work.m_nRefSet;
-    collection.m_vRefSet = work.m_vRefSet;
-    collection.m_vCritRatioEnsemble = work.m_vCritRatioEnsemble;
-    collection.m_bIsCalculated = work.m_bIsCalculated;
-    collection.m_bFromEarlierVersion = work.m_bFromEarlierVersion;
-    collection.m_bIsCompared = work.m_bIsCompared;
-    collection.m_nStepPoints = work.m_nStepPoints;
-    collection.m_StepSize = work.m_StepSize;
-    collection.m_Multiplier = work.m_Multiplier;
+    collection.RunResults() = std::move(work.RunResults());
 }
 
 bool MultiMovingLoadWork(AnalysisThreadParams& b)

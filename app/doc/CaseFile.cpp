@@ -347,11 +347,9 @@ std::uint64_t EstimateCaseFileBytes(const CaseContents& contents, bool bBinary)
         for (const auto& rs : rc->m_vRefSet) {
             if (!rs)
                 continue;
-            count(rs->m_vOverstressCritEnv);
-            count(rs->m_vLiveLoadCritEnv);
-            if (!rs->m_bRefCombined)
-                count(rs->m_vRefCritEnv);
-            count(rs->m_vPropCritEnv);
+            for (const CReferenceSet::ResultList& list : CReferenceSet::kResultLists)
+                if (list.pMember != &CReferenceSet::m_vRefCritEnv || !rs->m_bRefCombined)
+                    count((*rs).*list.pMember);
         }
     }
     // What an entry takes on average in a big case: its value, its share of the load

@@ -31,6 +31,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <cwchar>
 #include <memory>
 #include <vector>
 
@@ -53,6 +55,13 @@ double ResidentMB(const char* key)
             kb = std::atof(line + n);
     std::fclose(f);
     return kb / 1024.0;
+}
+
+double CpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 void ResetPeakResident()
@@ -107,6 +116,53 @@ public:
         double heldMB = 0, peakMB = 0; // before the window; at the peak of the read
         int rows = 0, built = 0;
     };
+    // Every row of a table read whole, through GetCell (as painting, scrolling and the keys
+    // read it) and through Save Grid, each in seconds of this process's CPU time.
+    struct WholeRead {
+        double cells = 0, save = 0;
+        double heldMB = 0, peakMB = 0; // before the read; at its peak
+        int rows = 0, built = 0;       // data rows; built at the end of the read
+    };
+    template <class Show>
+    WholeRead TimeWholeRead(Show show)
+    {
+        WholeRead t;
+        auto pView = std::make_unique<CGridView>();
+        auto* pSub = new QMdiSubWindow;
+        if (!pView->CreateView(pSub))
+            return t;
+        pSub->setWidget(pView->GetSafeHwnd());
+        m_pArea->addSubWindow(pSub);
+        pSub->resize(1200, 860);
+        pSub->show();
+        pView->OnInitialUpdate();
+        show(*pView);
+        pSub->grab();
+        CGridCtrl* grid = pView->m_pGrid;
+        ResetPeakResident();
+        t.heldMB = ResidentMB("VmRSS:");
+        double start = CpuSeconds();
+        std::size_t chars = 0;
+        for (int row = 0; row < grid->GetRowCount(); ++row)
+            for (int col = 0; col < grid->GetColumnCount(); ++col)
+                if (const CGridCellBase* pCell = grid->GetCell(row, col))
+                    chars += std::wcslen(pCell->GetText());
+        t.cells = CpuSeconds() - start;
+        t.peakMB = ResidentMB("VmHWM:");
+        t.built = grid->GetBuiltRowCount();
+        if (chars == 0)
+            std::printf("(the table read empty)\n");
+        QTemporaryDir dir;
+        start = CpuSeconds();
+        grid->Save(dir.filePath(QStringLiteral("table.csv")).toStdWString().c_str());
+        t.save = CpuSeconds() - start;
+        t.rows = grid->GetRowCount() - 1;
+        pSub->close();
+        delete pSub;
+        QCoreApplication::processEvents();
+        return t;
+    }
+
     PositionTimes TimePositionTable(const std::shared_ptr<CAOMovingLoad>& out)
     {
         PositionTimes t;
@@ -205,11 +261,14 @@ int main(int argc, char** argv)
     int runs = 3;
     int spans = longresult::kSpans;
     int positions = 1'000'000;
+    int reactionPositions = 20'000;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0)
             runs = std::max(1, std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--spans") == 0)
             spans = std::clamp(std::atoi(argv[i + 1]), 1, longresult::kSpans);
+        else if (std::strcmp(argv[i], "--reaction-positions") == 0)
+            reactionPositions = std::clamp(std::atoi(argv[i + 1]), 2, 1'000'000);
         else if (std::strcmp(argv[i], "--positions") == 0)
             positions = std::clamp(std::atoi(argv[i + 1]), 1, 10'000'000);
     }
@@ -240,6 +299,16 @@ int main(int argc, char** argv)
     std::printf("%-30s %12.3f %12.3f\n", "graphs (thinned to columns)", times[1][0], times[1][1]);
     std::printf("%-30s %12.3f %12.3f\n", "both, as a result opens", times[0][0] + times[1][0],
                 times[0][1] + times[1][1]);
+
+    std::printf("\nThe envelope tables of the long result read whole (CPU s; MB above what was held)\n");
+    std::printf("%-30s %8s %8s %8s %8s %8s\n", "table", "rows", "GetCell", "built", "peak MB", "Save");
+    const auto wide = longresult::LongEnsembleResult(spans, reactionPositions);
+    for (const bool bBMSF : {true, false}) {
+        const Host::WholeRead w =
+            host.TimeWholeRead([&](CGridView& view) { view.SetMultiMovingLoadOutput(0, bBMSF, bBMSF ? out : wide); });
+        std::printf("%-30s %8d %8.2f %8d %8.0f %8.2f\n", bBMSF ? "moments and shears" : "reactions", w.rows, w.cells,
+                    w.built, w.peakMB - w.heldMB, w.save);
+    }
 
     const Host::PositionTimes t = host.TimePositionTable(PositionResult(positions));
     std::printf("\nReactions table of %d load positions (%d rows; %d built at the end)\n", positions, t.rows, t.built);

@@ -114,14 +114,27 @@ public:
     // column sizing measures only the built rows and the sizing rows. Deleting a row or
     // sorting builds every row first (the rows would move away from the filler's numbers).
     // The rows the filler built are a cache, so that reading through a table of a million
-    // rows does not keep a million rows of cells: past kMostCachedRows, the half read
-    // longest ago are dropped and built again when next read. A cell pointer thus lasts
-    // while fewer than kMostCachedRows / 2 other rows are read. A row whose cells were
-    // changed after the filler built it, or that holds the focus or a selection of its
-    // own, is never dropped.
+    // rows does not keep a million rows of cells: past MostCachedRows() (kMostCachedRows,
+    // or fewer for a table so wide that they would hold more than kMostCachedCells cells,
+    // but never fewer than kFewestCachedRows), the half read longest ago are dropped and
+    // built again when next read. A cell pointer thus lasts while fewer than
+    // MostCachedRows() / 2 other rows are read. A row whose cells were changed after the
+    // filler built it, or that holds the focus or a selection of its own, is never dropped.
     using RowFiller = std::function<void(int nRow)>;
     static constexpr std::size_t kMostCachedRows = 4096;
+    static constexpr std::size_t kMostCachedCells = std::size_t(1) << 19;
+    static constexpr std::size_t kFewestCachedRows = 64;
+    std::size_t MostCachedRows() const;
     void SetRowFiller(int nFirstRow, RowFiller filler);
+    // The class of the cells a row the filler builds gets in its columns that are not
+    // fixed, made so from the start (none: the default class), so that a filler that would
+    // otherwise change each cell's class makes each cell once: one class for every column,
+    // and the class of each column where one is given (by column, the fixed ones included).
+    // SetRowFiller forgets them.
+    void SetFillerCellClass(const CRuntimeClass* pClass) { m_pRtcFiller = pClass; }
+    void SetFillerColumnClasses(std::vector<const CRuntimeClass*> classes) { m_vRtcFillerCols = std::move(classes); }
+    bool HasFillerColumnClasses() const { return !m_vRtcFillerCols.empty(); }
+    const CRuntimeClass* FillerCellClass(int nCol) const;
     // The rows not built yet that AutoSizeColumn measures too: those holding each column's
     // widest text.
     void SetSizingRows(std::vector<int> rows) { m_vSizingRows = std::move(rows); }
@@ -488,8 +501,13 @@ protected:
     bool IsRowDroppable(int nRow) const;
     void DropRow(int nRow);
 
+    // A cell of the given class (the default class when none) for a new row.
+    CGridCellBase* MakeCell(int nRow, int nCol, const CRuntimeClass* pClass);
+
     RowFiller m_RowFiller;
     RowExporter m_RowExporter;
+    const CRuntimeClass* m_pRtcFiller = nullptr;
+    std::vector<const CRuntimeClass*> m_vRtcFillerCols;
     std::vector<int> m_vCachedRows;                 // rows the filler built that may be dropped
     mutable std::vector<std::uint64_t> m_vRowReads; // per row: the read count when last read
     mutable std::uint64_t m_nReadCount = 0;

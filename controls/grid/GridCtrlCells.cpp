@@ -125,6 +125,9 @@ void CGridCtrl::SetRowFiller(int nFirstRow, RowFiller filler)
     DropPassingRow();
     m_RowFiller = std::move(filler);
     m_nFillerFirstRow = std::max(0, nFirstRow);
+    // The classes were those of the rows of the filler before.
+    m_pRtcFiller = nullptr;
+    m_vRtcFillerCols.clear();
     // Rows built so far stay: only what the new filler builds is a cache.
     m_vCachedRows.clear();
     if (!m_RowFiller) {
@@ -178,8 +181,12 @@ std::unique_ptr<CGridCtrl::GRID_ROW> CGridCtrl::NewRow(int nRow)
 {
     auto pRow = std::make_unique<GRID_ROW>(static_cast<std::size_t>(m_nCols), nullptr);
     try {
-        for (int col = 0; col < m_nCols; ++col)
-            (*pRow)[static_cast<std::size_t>(StoredCol(col))] = CreateCell(nRow, col);
+        const bool bFillerClass = IsFillerRow(nRow) && nRow >= m_nFixedRows;
+        for (int col = 0; col < m_nCols; ++col) {
+            const CRuntimeClass* pClass = bFillerClass && col >= m_nFixedCols ? FillerCellClass(col) : nullptr;
+            (*pRow)[static_cast<std::size_t>(StoredCol(col))] =
+                pClass ? MakeCell(nRow, col, pClass) : CreateCell(nRow, col);
+        }
     } catch (...) {
         for (CGridCellBase* pCell : *pRow)
             delete pCell;
@@ -267,9 +274,15 @@ void CGridCtrl::DropRow(int nRow)
         delete pCell;
 }
 
+std::size_t CGridCtrl::MostCachedRows() const
+{
+    const std::size_t nCols = static_cast<std::size_t>(std::max(1, m_nCols));
+    return std::clamp(kMostCachedCells / nCols, kFewestCachedRows, kMostCachedRows);
+}
+
 void CGridCtrl::TrimCachedRows()
 {
-    if (m_vCachedRows.size() <= kMostCachedRows)
+    if (m_vCachedRows.size() <= MostCachedRows())
         return;
     // Keep the half read most recently; drop the rest that may go.
     std::vector<std::uint64_t> reads;
@@ -558,11 +571,24 @@ BOOL CGridCtrl::SetFixedColumnCount(int nFixedCols)
 
 // --- Cell classes ------------------------------------------------------------------------------
 
+const CRuntimeClass* CGridCtrl::FillerCellClass(int nCol) const
+{
+    if (nCol >= 0 && static_cast<std::size_t>(nCol) < m_vRtcFillerCols.size() &&
+        m_vRtcFillerCols[static_cast<std::size_t>(nCol)])
+        return m_vRtcFillerCols[static_cast<std::size_t>(nCol)];
+    return m_pRtcFiller;
+}
+
 CGridCellBase* CGridCtrl::CreateCell(int nRow, int nCol)
 {
-    if (!m_pRtcDefault || !m_pRtcDefault->IsDerivedFrom(RUNTIME_CLASS(CGridCellBase)))
+    return MakeCell(nRow, nCol, m_pRtcDefault);
+}
+
+CGridCellBase* CGridCtrl::MakeCell(int nRow, int nCol, const CRuntimeClass* pClass)
+{
+    if (!pClass || !pClass->IsDerivedFrom(RUNTIME_CLASS(CGridCellBase)))
         return nullptr;
-    CObject* pObject = m_pRtcDefault->CreateObject();
+    CObject* pObject = pClass->CreateObject();
     auto* pCell = dynamic_cast<CGridCellBase*>(pObject);
     if (!pCell) {
         delete pObject;

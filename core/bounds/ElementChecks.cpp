@@ -248,14 +248,9 @@ std::wstring CheckRefCollectionResults(const CReferenceCollection& collection)
         const auto& set = collection.m_vRefSet[i];
         if (!set)
             continue;
-        const std::pair<const CReferenceSet::EnvVector*, const wchar_t*> lists[] = {
-            {&set->m_vLiveLoadCritEnv, L"live-load"},
-            {&set->m_vOverstressCritEnv, L"overstress"},
-            {&set->m_vRefCritEnv, L"reference"},
-            {&set->m_vPropCritEnv, L"proposed"},
-            {&set->m_vRatios, L"ratio"},
-        };
-        for (const auto& [list, name] : lists) {
+        for (const CReferenceSet::ResultList& l : CReferenceSet::kResultLists) {
+            const CReferenceSet::EnvVector* list = &((*set).*l.pMember);
+            const wchar_t* name = l.name;
             // The reference results are often the live-load results themselves.
             if (list == &set->m_vRefCritEnv && set->m_vRefCritEnv == set->m_vLiveLoadCritEnv)
                 continue;

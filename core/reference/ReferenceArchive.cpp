@@ -1,8 +1,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
 
 #include "core/archive/ArchiveImpl.h"
+#include "core/bounds/Bounds.h"
 #include "core/bounds/ElementChecks.h"
 #include "core/bridge/BridgeSet.h"
 #include "core/envelopes/Envelope.h"
@@ -71,6 +75,54 @@ bool StoredRefIsCombined(const CReferenceSet& rs)
     return true;
 }
 
+// A set of a file whose lists list more than a set's results can be. Only the collection
+// that reads the set knows its place: it names the set and refuses the file.
+class CListingRefused : public std::runtime_error {
+public:
+    explicit CListingRefused(std::wstring s) : std::runtime_error("reference set lists"), m_s(std::move(s)) {}
+    const std::wstring m_s;
+};
+
+std::wstring Bridge(std::size_t i)
+{
+    return L"bridge " + std::to_wstring(i + 1);
+}
+
+// Each stored result is listed once: by one set, for one bridge (the lists of that set may
+// each hold it for that bridge, as the reference results of an earlier layout are the
+// live-load ones); and a list holds at most as many as a bridge set has bridges. The one
+// exception is what a comparison shares: the proposed results of a bridge set, which the
+// sets of that bridge set against other reference ensembles list for the same bridge. Each
+// listing makes the result's critical values, and a set with overstress its combination as
+// well: a file that listed one result many times would make megabytes of a few bytes.
+template <class Archive>
+std::wstring CheckListings(const CReferenceSet& rs, Archive& ar)
+{
+    constexpr auto kMost = static_cast<std::size_t>(Bounds::BridgesPerSet.hi);
+    struct Own {
+        std::size_t bridge;
+        const wchar_t* list;
+    };
+    std::unordered_map<const CEnvelopeResults*, Own> own;
+    for (const CReferenceSet::ResultList& list : CReferenceSet::kResultLists) {
+        const CReferenceSet::EnvVector& v = rs.*list.pMember;
+        if (v.size() > kMost)
+            return std::wstring(L"its ") + list.name + L" results list " + std::to_wstring(v.size()) +
+                   L" bridges, and a bridge set has at most " + std::to_wstring(kMost);
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            const auto [it, bAdded] = own.emplace(v[i].get(), Own{i, list.name});
+            if (!bAdded && it->second.bridge != i)
+                return std::wstring(L"its ") + list.name + L" results of " + Bridge(i) + L" are also its " +
+                       it->second.list + L" results of " + Bridge(it->second.bridge) +
+                       L"; a stored result is listed once";
+            if (!TallyListing(ar, v[i].get(), &rs, rs.m_pBridgeSet.get(), rs.m_pRefLME.get(), i, list.bComparison))
+                return std::wstring(L"its ") + list.name + L" results of " + Bridge(i) +
+                       L" are listed by another reference set; a stored result is listed once";
+        }
+    }
+    return {};
+}
+
 }
 
 template <class Archive>
@@ -85,20 +137,24 @@ void CReferenceSet::serialize(Archive& ar, const unsigned int fileVersion)
     else
         ar& make_nvp("m_pRefLME", m_pRefLME);
     ArchiveFlag(ar, "m_bIsCalculated", m_bIsCalculated);
-    ar& make_nvp("m_vOverstressCritEnv", m_vOverstressCritEnv);
-    ar& make_nvp("m_vLiveLoadCritEnv", m_vLiveLoadCritEnv);
     std::int32_t refFrom = REF_STORED;
-    if (version >= 2) {
-        if (!bLoading)
-            refFrom = m_bRefCombined ? REF_COMBINED : m_vRefCritEnv == m_vLiveLoadCritEnv ? REF_LIVE : REF_STORED;
-        ar& make_nvp("m_RefFrom", refFrom);
-        if (refFrom != REF_STORED && refFrom != REF_LIVE && refFrom != REF_COMBINED)
-            ThrowArchiveError("inconsistent reference set");
+    for (const ResultList& list : kResultLists) {
+        if (list.pMember == &CReferenceSet::m_vRefCritEnv) {
+            // Written as where the reference results come from, when a file need not hold them.
+            if (version >= 2) {
+                if (!bLoading)
+                    refFrom = m_bRefCombined                        ? REF_COMBINED
+                              : m_vRefCritEnv == m_vLiveLoadCritEnv ? REF_LIVE
+                                                                    : REF_STORED;
+                ar& make_nvp("m_RefFrom", refFrom);
+                if (refFrom != REF_STORED && refFrom != REF_LIVE && refFrom != REF_COMBINED)
+                    ThrowArchiveError("inconsistent reference set");
+            }
+            if (refFrom != REF_STORED)
+                continue;
+        }
+        ar& make_nvp(list.itemName, this->*list.pMember);
     }
-    if (refFrom == REF_STORED)
-        ar& make_nvp("m_vRefCritEnv", m_vRefCritEnv);
-    ar& make_nvp("m_vPropCritEnv", m_vPropCritEnv);
-    ar& make_nvp("m_vRatios", m_vRatios);
     ArchiveFlag(ar, "m_bUseOverstress", m_bUseOverstress);
     ar& make_nvp("m_OverstressFactor", m_OverstressFactor);
     if (version >= 1) {
@@ -108,8 +164,12 @@ void CReferenceSet::serialize(Archive& ar, const unsigned int fileVersion)
     }
     if (bLoading) {
         // Entry i of each list is drawn as bridge i.
-        if (AnyHole(m_vOverstressCritEnv, m_vLiveLoadCritEnv, m_vPropCritEnv))
-            ThrowArchiveError("empty envelope results in reference set");
+        for (const ResultList& list : kResultLists)
+            if (AnyHole(this->*list.pMember))
+                ThrowArchiveError("empty envelope results in reference set");
+        // Before anything is made of the results.
+        if (const std::wstring s = CheckListings(*this, ar); !s.empty())
+            throw CListingRefused(s);
         m_bRefCombined = refFrom == REF_COMBINED;
         if (refFrom == REF_LIVE) {
             m_vRefCritEnv = m_vLiveLoadCritEnv;
@@ -146,7 +206,20 @@ void CReferenceCollection::serialize(Archive& ar, const unsigned int fileVersion
     ar& make_nvp("m_vLME", m_vLME);
     ar& make_nvp("m_vBS", m_vBS);
     if constexpr (Archive::is_loading::value) {
-        ar& make_nvp("m_vRefSet", m_vRefSet);
+        try {
+            ar& make_nvp("m_vRefSet", m_vRefSet);
+        } catch (const CListingRefused& e) {
+            // The sets before the one refused are read; the rest not yet.
+            const auto read = std::find(m_vRefSet.begin(), m_vRefSet.end(), nullptr) - m_vRefSet.begin();
+            ThrowIfRefused(*this, L"reference set " + std::to_wstring(read + 1) + L": " + e.m_s);
+        }
+        // A set listed twice lists its results twice.
+        for (const auto& pSet : m_vRefSet)
+            if (pSet && !TallyRefSet(ar, pSet.get()))
+                ThrowIfRefused(*this, L"reference set " +
+                                          std::to_wstring(std::find(m_vRefSet.begin(), m_vRefSet.end(), pSet) -
+                                                          m_vRefSet.begin() + 1) +
+                                          L" is listed again; a reference set is listed once");
     } else {
         // The writer of the results looks at each number as it writes it.
         try {

@@ -50,12 +50,9 @@ CReferenceCollection::CReferenceCollection()
 }
 
 CReferenceCollection::CReferenceCollection(int id, std::wstring name, const Stepping& stepping)
-    : CElement(id, std::move(name), ET_REFCOLLECTION),
-      m_bByStep(stepping.bByStep),
-      m_StepSize(stepping.step),
-      m_nStepPoints(stepping.nSteps),
-      m_pPropLME(MakeProposed())
+    : CElement(id, std::move(name), ET_REFCOLLECTION), m_pPropLME(MakeProposed())
 {
+    SetStepping(stepping);
     m_bIsEditable = true;
 }
 
@@ -122,14 +119,11 @@ std::vector<std::shared_ptr<CEnvelopeResults>> CReferenceCollection::ReplacedRes
     for (const auto& pSet : m_vRefSet) {
         if (!pSet)
             continue;
-        const auto add = [&](const CReferenceSet::EnvVector& w) { v.insert(v.end(), w.begin(), w.end()); };
-        if (bCalculation) {
-            add(pSet->m_vOverstressCritEnv);
-            add(pSet->m_vLiveLoadCritEnv);
-            add(pSet->m_vRefCritEnv);
-            add(pSet->m_vRatios);
+        for (const CReferenceSet::ResultList& list : CReferenceSet::kResultLists) {
+            const CReferenceSet::EnvVector& w = (*pSet).*list.pMember;
+            if (bCalculation || list.bComparison)
+                v.insert(v.end(), w.begin(), w.end());
         }
-        add(pSet->m_vPropCritEnv);
     }
     return v;
 }

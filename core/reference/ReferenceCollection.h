@@ -18,9 +18,28 @@ class CLoadModelEnsemble;
 class CReferenceSet;
 class CCriticalRatioEnsemble;
 
+// What a run leaves in a collection beside its inputs: the reference sets and the ratios
+// with their state, the stepping the run used and its multiplier. A run's delivery hands it
+// over whole from the working copy the run had, so that a member added here is delivered.
+struct RefCollectionRun {
+    std::int32_t m_nRefSet = 0;
+    std::vector<std::shared_ptr<CReferenceSet>> m_vRefSet;
+    std::vector<std::shared_ptr<CCriticalRatioEnsemble>> m_vCritRatioEnsemble;
+    // The stepping of its runs, as the file keeps it (with the collection's m_bByStep);
+    // each run leaves the one it used.
+    double m_StepSize = 1.0;
+    std::int32_t m_nStepPoints = 0;
+    bool m_bIsCalculated = false;
+    // Results read from a file of a program whose loads on supports could miss them: still
+    // shown, but calculated again before a proposed vehicle is compared with them.
+    bool m_bFromEarlierVersion = false;
+    bool m_bIsCompared = false;
+    double m_Multiplier = 1.0;
+};
+
 // Bridge sets crossed with reference ensembles: one reference set per pair, and the
 // critical ratios of a proposed load model or ensemble against each of them.
-class CReferenceCollection : public CElement {
+class CReferenceCollection : public CElement, public RefCollectionRun {
 public:
     CReferenceCollection();
     CReferenceCollection(int id, std::wstring name, const Stepping& stepping);
@@ -68,27 +87,17 @@ public:
     void RemoveBridgeSet(const std::shared_ptr<CBridgeSet>& pBS);
     void RemoveLME(const std::shared_ptr<CLoadModelEnsemble>& pLME);
 
-    std::int32_t m_nRefSet = 0;
-    std::vector<std::shared_ptr<CReferenceSet>> m_vRefSet;
-    std::vector<std::shared_ptr<CCriticalRatioEnsemble>> m_vCritRatioEnsemble;
+    RefCollectionRun& RunResults() { return *this; }
+
     std::vector<std::shared_ptr<CLoadModelEnsemble>> m_vLME;
     std::vector<std::shared_ptr<CBridgeSet>> m_vBS;
-    // The stepping of its runs, as the file keeps it; each run leaves the one it used.
     bool m_bByStep = false;
-    double m_StepSize = 1.0;
-    std::int32_t m_nStepPoints = 0;
     Stepping GetStepping() const { return {m_bByStep, m_StepSize, m_nStepPoints}; }
     void SetStepping(const Stepping& s);
-    bool m_bIsCalculated = false;
-    // Results read from a file of a program whose loads on supports could miss them: still
-    // shown, but calculated again before a proposed vehicle is compared with them.
-    bool m_bFromEarlierVersion = false;
-    bool m_bIsCompared = false;
     bool m_bUseOverstress = false;
     double m_OverstressFactor = 1.4;
     bool m_bUseLM = false;
     std::shared_ptr<CLoadModelEnsemble> m_pPropLME;
-    double m_Multiplier = 1.0;
 
 private:
     void RefuseOversized(const RunMemory& need) const;

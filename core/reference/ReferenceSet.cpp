@@ -20,6 +20,14 @@ bool Filled(const std::shared_ptr<CEnvelopeResults>& r)
 
 } // namespace
 
+const std::array<CReferenceSet::ResultList, 5> CReferenceSet::kResultLists = {{
+    {&CReferenceSet::m_vOverstressCritEnv, "m_vOverstressCritEnv", L"overstress", false},
+    {&CReferenceSet::m_vLiveLoadCritEnv, "m_vLiveLoadCritEnv", L"live-load", false},
+    {&CReferenceSet::m_vRefCritEnv, "m_vRefCritEnv", L"reference", false},
+    {&CReferenceSet::m_vPropCritEnv, "m_vPropCritEnv", L"proposed", true},
+    {&CReferenceSet::m_vRatios, "m_vRatios", L"ratio", false},
+}};
+
 CReferenceSet::CReferenceSet()
 {
     MakeEmptyCritEnsembles();
@@ -46,7 +54,9 @@ void CReferenceSet::MakeEmptyCritEnsembles()
 
 void CReferenceSet::ClearProposed()
 {
-    m_vPropCritEnv.clear();
+    for (const ResultList& list : kResultLists)
+        if (list.bComparison)
+            (this->*list.pMember).clear();
     m_pPropCritEnsemble = std::make_shared<CCriticalValueEnsemble>();
     m_bIsRatioCalculated = false;
 }

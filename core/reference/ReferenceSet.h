@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,6 +21,18 @@ class CCriticalRatioEnsemble;
 class CReferenceSet {
 public:
     using EnvVector = std::vector<std::shared_ptr<CEnvelopeResults>>;
+
+    // The set's lists of results, each named once: the walks over them (the working copy of
+    // a run, the results a run replaces, the check of their numbers, the size of a file,
+    // the archive) go through this list, so that a list added to it is copied, counted,
+    // checked and stored by all of them. In the order of the archive.
+    struct ResultList {
+        EnvVector CReferenceSet::*pMember;
+        const char* itemName; // its archive item
+        const wchar_t* name;  // as a message names it: "live-load results of bridge 3"
+        bool bComparison;     // a comparison makes it (a calculation, the rest)
+    };
+    static const std::array<ResultList, 5> kResultLists;
 
     CReferenceSet();
     CReferenceSet(bool bUseOverstress, std::shared_ptr<CBridgeSet> pBridgeSet,

@@ -2,6 +2,7 @@
 // program open and show the same tables, and every result table of a case reopened from
 // a file of the current layout equals the one before saving.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -9,20 +10,24 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "CaseFileTestUtil.h"
 #include "CaseTables.h"
 #include "DocTestUtil.h"
+#include "app/doc/AnalysisWorkers.h"
 #include "app/doc/CaseFile.h"
 #include "core/bounds/ElementChecks.h"
 #include "core/bridge/Bridge.h"
 #include "core/bridge/BridgeSet.h"
+#include "core/envelopes/Envelope.h"
 #include "core/envelopes/EnvelopeResults.h"
 #include "core/loads/LoadModel.h"
 #include "core/loads/LoadModelEnsemble.h"
 #include "core/reference/ReferenceCollection.h"
 #include "core/reference/ReferenceSet.h"
 #include "TestOptions.h"
+#include "common/CpuDeadline.h"
 
 using namespace qeltest;
 
@@ -450,4 +455,121 @@ TEST_F(CaseLayoutTest, ANanInTheStoredResultsOfAFileOfTheEarlierLayoutIsRefused)
     EXPECT_NE(ReadError(bad), "");
 }
 
+}
+
+namespace {
+
+// The most resident memory the process has held, in MB.
+double PeakResidentMB()
+{
+    struct rusage ru {};
+    ::getrusage(RUSAGE_SELF, &ru);
+    return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+// A case as only a crafted file holds it: a calculated collection with overstress whose
+// first set lists one stored result (the live load of a two-span bridge of 10 m at 2,000
+// points per span) for nRepeats bridges, and nExtraSets more sets that each list it once.
+// Each listing makes a combination of it, a megabyte, from a few bytes of file.
+CaseContents RepeatedListingCase(std::size_t nRepeats, std::size_t nExtraSets)
+{
+    CaseContents c = TinyCollectionCase();
+    const auto& rc = c.m_vRefCollection[0];
+    std::atomic<bool> run{true};
+    rc->Calculate(CStopFlagFeedback(run), qeltest::PointsOptions(2000));
+    const std::shared_ptr<CReferenceSet> first = rc->m_vRefSet[0];
+    const auto live = first->m_vLiveLoadCritEnv[0];
+    const auto over = first->m_vOverstressCritEnv[0];
+    first->m_vLiveLoadCritEnv.assign(nRepeats, live);
+    first->m_vOverstressCritEnv.assign(nRepeats, over);
+    first->m_vRefCritEnv.clear();
+    for (std::size_t k = 0; k < nExtraSets; ++k) {
+        auto extra = std::make_shared<CReferenceSet>(*first);
+        extra->m_vLiveLoadCritEnv = {live};
+        extra->m_vOverstressCritEnv = {over};
+        extra->m_vPropCritEnv.clear();
+        rc->m_vRefSet.push_back(extra);
+    }
+    rc->m_nRefSet = static_cast<std::int32_t>(rc->m_vRefSet.size());
+    return c;
+}
+
+}
+
+// A stored result listed again, for another bridge of its set or by another set, is refused
+// with the set named, before anything is made of it; the proposed results that the sets of
+// one bridge set share stay (DerivedAndSharedResultsAreStoredOnce). A file of 2,000
+// repeats, or of 400 extra sets, opened in gigabytes.
+TEST_F(CaseLayoutTest, AStoredResultListedTwiceIsRefusedBeforeItIsCombined)
+{
+    struct Case {
+        std::size_t repeats, extraSets;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {2000, 0,
+         "Reference collection 1 \"RC\": reference set 1: its overstress results of bridge 2 are also its overstress "
+         "results of bridge 1; a stored result is listed once"},
+        {1, 400,
+         "Reference collection 1 \"RC\": reference set 2: its overstress results of bridge 1 are listed by another "
+         "reference set; a stored result is listed once"},
+    };
+    for (const Case& k : cases) {
+        for (const bool bBinary : {true, false}) {
+            SCOPED_TRACE(testing::Message() << k.repeats << " repeats, " << k.extraSets << " extra sets, "
+                                            << (bBinary ? "binary" : "XML"));
+            const std::string file = MakeCaseFileData(RepeatedListingCase(k.repeats, k.extraSets), bBinary);
+            const double heldMB = PeakResidentMB();
+            const double start = qeltest::ThreadCpuSeconds();
+            const std::string error = ReadError(file);
+            EXPECT_EQ(error, k.refusal);
+            const double cpu = qeltest::ThreadCpuSeconds() - start;
+            const double addedMB = PeakResidentMB() - heldMB;
+            std::printf("open of %zu KB: %.2f s CPU, peak %.0f MB more; %s\n", file.size() / 1024, cpu, addedMB,
+                        error.empty() ? "accepted" : error.c_str());
+            EXPECT_LT(cpu, 10.0 * qeltest::kSlowFactor);
+            EXPECT_LT(addedMB, 600.0);
+        }
+    }
+}
+
+// Each list of results a reference set has, alone holding one result, is copied for a run,
+// counted as what a run replaces (by a comparison only the proposed results), looked at for
+// numbers that are not finite, and counted in the size of a file. The size left out the
+// ratio results.
+TEST_F(CaseLayoutTest, EveryListOfAReferenceSetIsCopiedCountedCheckedAndSized)
+{
+    const CaseContents c = TinyCollectionCase();
+    const auto& rc = c.m_vRefCollection[0];
+    const std::shared_ptr<CReferenceSet> set = rc->m_vRefSet[0];
+    const auto result = std::make_shared<CEnvelopeResults>(*set->m_vLiveLoadCritEnv[0]);
+    for (const CReferenceSet::ResultList& list : CReferenceSet::kResultLists) {
+        SCOPED_TRACE(list.itemName);
+        CReferenceSet alone(*set);
+        for (const CReferenceSet::ResultList& other : CReferenceSet::kResultLists)
+            (alone.*other.pMember).clear();
+        alone.m_bRefCombined = false;
+        CaseContents one = c;
+        auto coll = std::make_shared<CReferenceCollection>(*rc);
+        coll->m_vRefSet = {std::make_shared<CReferenceSet>(alone)};
+        one.m_vRefCollection = {coll};
+        const std::uint64_t empty = EstimateCaseFileBytes(one, true);
+        (coll->m_vRefSet[0].get()->*list.pMember).push_back(result);
+
+        const auto work = MakeWorkingCopy(*coll);
+        const auto& copied = work->m_vRefSet[0].get()->*list.pMember;
+        ASSERT_EQ(copied.size(), 1u);
+        EXPECT_NE(copied[0], result);
+        EXPECT_EQ(coll->ReplacedResults(true), std::vector<std::shared_ptr<CEnvelopeResults>>{result});
+        EXPECT_EQ(coll->ReplacedResults(false).size(), list.bComparison ? 1u : 0u);
+        EXPECT_GT(EstimateCaseFileBytes(one, true), empty);
+
+        const auto bad = std::make_shared<CEnvelopeResults>(*result);
+        bad->m_pEnvBMD = std::make_shared<CEnvelope>(*bad->m_pEnvBMD);
+        bad->m_pEnvBMD->m_vMax[0].val = std::numeric_limits<double>::quiet_NaN();
+        (coll->m_vRefSet[0].get()->*list.pMember)[0] = bad;
+        EXPECT_EQ(CheckRefCollectionResults(*coll),
+                  std::wstring(L"reference set 1, ") + list.name +
+                      L" results of bridge 1: the bending moment maximum 1 value is not a finite number");
+    }
 }

@@ -684,6 +684,73 @@ void ManyElements(std::string& s, Rng& rng, std::string& ops)
         s.substr(countEnd, itemEnd - countEnd) + block + tail;
 }
 
+// The class id a pointer's tag at p gives (its class_id or class_id_reference), or -1.
+long long PointerClass(const std::string& s, size_t p)
+{
+    const size_t tagEnd = s.find('>', p);
+    for (const char* attr : {" class_id=\"", " class_id_reference=\""}) {
+        const size_t a = s.find(attr, p);
+        if (a != std::string::npos && a < tagEnd) {
+            size_t end = 0;
+            return IdAt(s, a + std::strlen(attr), end);
+        }
+    }
+    return -1;
+}
+
+// A list of pointers given more items that refer back to an object already read, of the
+// list's own class (the library's object tracking): one result listed for many bridges or
+// by another set, a load model or a set listed twice. Only the count changes besides.
+void RepeatedReferences(std::string& s, Rng& rng, std::string& ops)
+{
+    static const size_t kCopies[] = {1, 2, 9, 99, 999, 9999};
+    const size_t copies = kCopies[Pick(rng, std::size(kCopies))];
+    ops += "repeated reference x" + std::to_string(copies);
+    // Lists whose first item is a pointer: "<count>N</count>", an item version, "<item>", "<px".
+    struct List {
+        size_t countAt, itemEnd;
+        long long cls;
+    };
+    std::vector<List> lists;
+    for (size_t p : FindAll(s, "<count>")) {
+        const size_t item = s.find("<item>", p);
+        const size_t px = s.find("<px", p);
+        if (item == std::string::npos || px == std::string::npos || px < item || px > item + 32 ||
+            s.find("</count>", p) > item)
+            continue;
+        const size_t end = ElementEnd(s, item, "item");
+        const long long cls = PointerClass(s, px);
+        if (end != std::string::npos && cls >= 0)
+            lists.push_back({p, end, cls});
+    }
+    if (lists.empty())
+        return;
+    const List& list = lists[Pick(rng, lists.size())];
+    // Objects of that class read before the copies go in.
+    std::vector<long long> objects;
+    for (size_t p = s.find("<px"); p != std::string::npos && p < list.itemEnd; p = s.find("<px", p + 3)) {
+        const size_t tagEnd = s.find('>', p);
+        const size_t oid = s.find(" object_id=\"_", p);
+        if (oid == std::string::npos || oid > tagEnd || PointerClass(s, p) != list.cls)
+            continue;
+        size_t end = 0;
+        objects.push_back(IdAt(s, oid + 13, end));
+    }
+    if (objects.empty())
+        return;
+    const long long object = objects[Pick(rng, objects.size())];
+    const std::string item = "<item><px class_id_reference=\"" + std::to_string(list.cls) +
+                             "\" object_id_reference=\"_" + std::to_string(object) + "\"></px></item>";
+    std::string block;
+    block.reserve(item.size() * copies);
+    for (size_t i = 0; i < copies; ++i)
+        block += item;
+    s.insert(list.itemEnd, block);
+    const size_t countEnd = s.find("</count>", list.countAt);
+    const long long count = std::atoll(s.c_str() + list.countAt + 7);
+    s.replace(list.countAt + 7, countEnd - (list.countAt + 7), std::to_string(count + static_cast<long long>(copies)));
+}
+
 }
 
 size_t Pick(FuzzRng& rng, size_t n)
@@ -706,7 +773,7 @@ std::string Damage(const std::string& seed, FileKind kind, FuzzRng& rng, std::st
         if (ops.size() && ops.back() != ' ')
             ops += ", ";
         // The byte-level changes, then the kind's own.
-        const size_t op = Pick(rng, bXml ? 18 : 9);
+        const size_t op = Pick(rng, bXml ? 19 : 9);
         switch (op) {
         case 0:
             ops += "flip";
@@ -765,6 +832,7 @@ std::string Damage(const std::string& seed, FileKind kind, FuzzRng& rng, std::st
         case 13: Encoding(data, rng, ops); break;
         case 14: ForbiddenInXmlText(data, rng, ops); break;
         case 15: ManyElements(data, rng, ops); break;
+        case 16: RepeatedReferences(data, rng, ops); break;
         default: LimitNumber(data, rng, ops); break;
         }
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The damage the runner does to a file: bytes changed, cut, added or dropped, telling
 // numbers in binary fields, edits of XML tags, attributes and numbers, DTDs and entities,
-// deep nesting, other encodings and byte-order marks, characters XML forbids in a text, and
-// elements copied many times over. Each mutant is the same for the same random numbers.
+// deep nesting, other encodings and byte-order marks, characters XML forbids in a text,
+// elements copied many times over, and references back to an object already read repeated
+// (an object listed again). Each mutant is the same for the same random numbers.
 #include <cstdint>
 #include <random>
 #include <string>

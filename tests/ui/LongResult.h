@@ -11,6 +11,7 @@
 #include "core/loads/LoadModelEnsemble.h"
 #include "core/outputs/AOMultiMovingLoad.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -39,8 +40,9 @@ inline bool IsPeak(std::size_t station)
     return station % 997 == 500;
 }
 
-// The same shape over fewer spans, for a table small enough to build whole.
-inline std::shared_ptr<CAOMultiMovingLoad> LongEnsembleResult(int nSpans = kSpans)
+// The same shape over fewer spans, for a table small enough to build whole; the reaction
+// envelopes over nPositions load positions.
+inline std::shared_ptr<CAOMultiMovingLoad> LongEnsembleResult(int nSpans = kSpans, int nPositions = kPositions)
 {
     auto bridge = LongBridge(nSpans);
     auto lme = std::make_shared<CLoadModelEnsemble>(1, L"Two vehicles");
@@ -89,8 +91,8 @@ inline std::shared_ptr<CAOMultiMovingLoad> LongEnsembleResult(int nSpans = kSpan
     // Each support's reaction, largest when the load stands over it.
     for (int j = 0; j <= nSpans; ++j) {
         auto reaction = std::make_shared<CEnvelope>(bridge, LET_REACTION);
-        for (int p = 0; p < kPositions; ++p) {
-            const double x = length * p / (kPositions - 1);
+        for (int p = 0; p < nPositions; ++p) {
+            const double x = length * p / std::max(1, nPositions - 1);
             const double d = std::fabs(x - j * kSpan) / kSpan;
             const double r = 300.0 * std::exp(-d * d);
             reaction->m_vMax.emplace_back(r + 20.0, j * kSpan, x, LET_REACTION, models[0]);

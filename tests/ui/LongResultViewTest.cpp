@@ -4,6 +4,7 @@
 // column's extremes.
 #include "LongResult.h"
 #include "ViewTestUtil.h"
+#include "common/CpuDeadline.h"
 
 #include "controls/chart/ChartAxis.h"
 #include "core/settings/Settings.h"
@@ -361,4 +362,59 @@ TEST_F(LongResultViewTest, ZoomRedrawsAtItsScaleAndAClickFindsAPeakStation)
     EXPECT_NE(tip.find(L"M = " + ResultText(mPeak, CSettings::Instance().General.DecimalPlaces.GVW)),
               std::wstring::npos)
         << tip;
+}
+
+// The reactions of an ensemble over 300 spans: a table of 1,206 columns (the positions, then
+// each support's maximum and minimum with their load models), one row per load position.
+// Reading every cell row by row (as painting, scrolling and the keys read them) builds each
+// row once, its cells of their class from the start, and keeps no more cells than the row
+// cache holds (it held every row of this table, 3.6 million cells, read in 13 s); Save Grid writes
+// every row without building one.
+TEST_F(LongResultViewTest, AWideTableIsReadWholeInTimeAndWithinTheCache)
+{
+    constexpr int kSpans = 300, kPositions = 3'000;
+    const auto out = longresult::LongEnsembleResult(kSpans, kPositions);
+    CGridView* view = host.Open(std::make_unique<CGridView>());
+    view->SetMultiMovingLoadOutput(0, false, out);
+    GrabClient(*view->m_pGrid);
+    CGridCtrl* grid = view->m_pGrid;
+    ASSERT_EQ(grid->GetRowCount(), kPositions + 1);
+    ASSERT_EQ(grid->GetColumnCount(), 2 + 4 * (kSpans + 1));
+    const std::size_t nCols = static_cast<std::size_t>(grid->GetColumnCount());
+    // The cache's rows, and the heading row and the few the paint or the focus kept.
+    const std::size_t mostCells = (CGridCtrl::kMostCachedCells / nCols + 8) * nCols;
+    ASSERT_LT(mostCells, CGridCtrl::kMostCachedRows * nCols);
+
+    double start = qeltest::ThreadCpuSeconds();
+    std::size_t heldCells = 0;
+    int wrong = 0;
+    for (int row = 0; row < grid->GetRowCount(); ++row) {
+        for (int col = 0; col < grid->GetColumnCount(); ++col) {
+            const CGridCellBase* pCell = grid->GetCell(row, col);
+            if (!pCell || !pCell->GetText())
+                ++wrong;
+        }
+        heldCells = std::max(heldCells, static_cast<std::size_t>(grid->GetBuiltRowCount()) * nCols);
+    }
+    const double readSeconds = qeltest::ThreadCpuSeconds() - start;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_LE(heldCells, mostCells);
+    EXPECT_LT(readSeconds, 5.0 * qeltest::kSlowFactor);
+    // A row read again after the cache let it go is built again as it was.
+    const PointLoadEffect& e = out->GetResults<CEnvelopeResults>()->GetEnvReaction(kSpans)->m_vMax[7];
+    EXPECT_EQ(grid->GetItemText(8, 2 + 4 * kSpans), ResultText(e.val, CSettings::Instance().General.DecimalPlaces.GVW));
+    EXPECT_EQ(grid->GetItemText(8, 3 + 4 * kSpans), e.GetLoadModelName());
+
+    const int built = grid->GetBuiltRowCount();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wide.csv"));
+    start = qeltest::ThreadCpuSeconds();
+    ASSERT_TRUE(grid->Save(path.toStdWString().c_str()));
+    EXPECT_LT(qeltest::ThreadCpuSeconds() - start, 5.0 * qeltest::kSlowFactor);
+    EXPECT_EQ(grid->GetBuiltRowCount(), built);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 2 + kPositions + 1); // "sep=;", the headings, the rows, the end
+    EXPECT_EQ(lines[9].count(';'), static_cast<qsizetype>(nCols) - 1);
 }

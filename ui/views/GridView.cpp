@@ -102,6 +102,7 @@ void CGridView::CreateGrid(unsigned nDataRows, unsigned nDataCols)
     m_pGrid->SetFixedRowCount(m_nFixedRows);
     m_pGrid->SetFixedColumnCount(m_nFixedCols);
     m_pGrid->SetRowFiller(m_nFixedRows, [this](int row) { FillRow(row); });
+    m_pGrid->SetFillerCellClass(RUNTIME_CLASS(CResultCell));
     m_pGrid->SetRowExporter([this](int row, std::vector<std::wstring>& texts) { ExportRow(row, texts); });
     m_pGrid->SetRowCount(static_cast<int>(m_nGridRows));
     m_pGrid->ExpandColumnsToFit(TRUE);
@@ -118,7 +119,14 @@ void CGridView::SetNumericCells(int row)
 
 void CGridView::SetResultCell(int row, int col)
 {
-    m_pGrid->SetCellType(row, col, RUNTIME_CLASS(CResultCell));
+    // A row the grid builds has its cells of their column's class from the start: a text
+    // column's stay text cells.
+    const CGridCellBase* pOld = m_pGrid->GetCell(row, col);
+    if (pOld && pOld->GetRuntimeClass() == RUNTIME_CLASS(CGridCell) &&
+        m_pGrid->FillerCellClass(col) == RUNTIME_CLASS(CGridCell))
+        return;
+    if (!dynamic_cast<const CResultCell*>(pOld))
+        m_pGrid->SetCellType(row, col, RUNTIME_CLASS(CResultCell));
     if (auto* pCell = dynamic_cast<CGridCellNumeric*>(m_pGrid->GetCell(row, col))) {
         pCell->SetFormat(0x8825);
         pCell->m_dwFlags = CGridCellNumeric::NUMERIC_REAL | CGridCellNumeric::NUMERIC_NEGATIVE;
@@ -216,6 +224,14 @@ void CGridView::FillRow(int row)
         return;
     CGridRowCells cells(*this, row);
     m_Rows(static_cast<std::size_t>(row - m_nFixedRows), cells);
+    // The classes the first row's cells took are those the grid gives the rest.
+    if (!m_pGrid->HasFillerColumnClasses()) {
+        std::vector<const CRuntimeClass*> classes(m_nGridCols, nullptr);
+        for (unsigned col = static_cast<unsigned>(m_nFixedCols); col < m_nGridCols; ++col)
+            if (const CGridCellBase* pCell = m_pGrid->GetCell(row, static_cast<int>(col)))
+                classes[col] = pCell->GetRuntimeClass();
+        m_pGrid->SetFillerColumnClasses(std::move(classes));
+    }
 }
 
 // Writes a row's cells as the texts its cells would give a file: the same numbers, without
@@ -385,21 +401,39 @@ int CGridView::Decimals(Quantity quantity)
     return places.GVW;
 }
 
+CResultCell* CGridView::ResultCellAt(int row, int col)
+{
+    auto* pCell = dynamic_cast<CResultCell*>(m_pGrid->GetCell(row, col));
+    if (pCell)
+        return pCell;
+    // A text column's cell, in a row that has a number there.
+    m_pGrid->SetCellType(row, col, RUNTIME_CLASS(CResultCell));
+    pCell = dynamic_cast<CResultCell*>(m_pGrid->GetCell(row, col));
+    if (pCell) {
+        pCell->SetFormat(0x8825);
+        pCell->m_dwFlags = CGridCellNumeric::NUMERIC_REAL | CGridCellNumeric::NUMERIC_NEGATIVE;
+    }
+    return pCell;
+}
+
 void CGridView::SetNumber(int row, int col, double value, Quantity quantity)
 {
-    if (auto* pCell = dynamic_cast<CResultCell*>(m_pGrid->GetCell(row, col)))
+    if (CResultCell* pCell = ResultCellAt(row, col))
         pCell->SetValue(value, Decimals(quantity));
 }
 
 void CGridView::SetNotAvailable(int row, int col)
 {
-    if (auto* pCell = dynamic_cast<CResultCell*>(m_pGrid->GetCell(row, col)))
+    if (CResultCell* pCell = ResultCellAt(row, col))
         pCell->SetNotAvailable();
 }
 
 void CGridView::SetTextCell(int row, int col, const std::wstring& text)
 {
-    if (!m_pGrid->SetCellType(row, col, RUNTIME_CLASS(CGridCell)))
+    // A cell of a text column is made a text cell by the grid.
+    const CGridCellBase* pOld = m_pGrid->GetCell(row, col);
+    if ((!pOld || pOld->GetRuntimeClass() != RUNTIME_CLASS(CGridCell)) &&
+        !m_pGrid->SetCellType(row, col, RUNTIME_CLASS(CGridCell)))
         return;
     if (CGridCellBase* pCell = m_pGrid->GetCell(row, col)) {
         pCell->SetFormat(0x8824);

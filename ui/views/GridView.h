@@ -18,6 +18,7 @@
 #include <vector>
 
 class CGridCtrl;
+class CResultCell;
 class CAOEnhanced;
 class CBridgeSet;
 
@@ -150,6 +151,8 @@ private:
     void SetNumber(int row, int col, double value, Quantity quantity);
     void SetNotAvailable(int row, int col);
     void SetTextCell(int row, int col, const std::wstring& text);
+    // The cell as a result cell, made one when it is not.
+    CResultCell* ResultCellAt(int row, int col);
     // Critical values or ratios of a bridge set: moment and shear, or every reaction.
     template <class Ensemble>
     void FillCriticalTable(const std::shared_ptr<Ensemble>& pEnsemble, Quantity quantity);

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 IMPLEMENT_DYNCREATE(CResultCell, CGridCellNumeric)
@@ -18,9 +19,15 @@ double Shown(double dValue, int nDecimals)
 
 std::wstring ResultExportText(double dValue, int nDecimals)
 {
+    // As "%.<n>f" in the C locale gives it, without a format string or a locale: a long
+    // table writes millions.
     nDecimals = std::clamp(nDecimals, 0, 9);
-    const std::string format = "%." + std::to_string(nDecimals) + "f";
-    return FormatDoubleCW(format.c_str(), Shown(dValue, nDecimals));
+    char text[400];
+    const auto [end, ec] =
+        std::to_chars(text, text + sizeof text, Shown(dValue, nDecimals), std::chars_format::fixed, nDecimals);
+    if (ec != std::errc())
+        return FormatDoubleCW(("%." + std::to_string(nDecimals) + "f").c_str(), Shown(dValue, nDecimals));
+    return std::wstring(text, end);
 }
 
 std::wstring ResultText(double dValue, int nDecimals)
