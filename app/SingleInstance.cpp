@@ -13,13 +13,13 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
-#include <QUrl>
 #include <algorithm>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <utility>
 
+#include "app/LineCoding.h"
 #include "app/MainFrame.h"
 #include "app/QELApp.h"
 #include "app/doc/QELDoc.h"
@@ -43,7 +43,7 @@ QByteArray EncodeRequest(const QStringList& files)
 {
     QByteArray data = kHeader;
     for (const QString& f : files)
-        data += QUrl::toPercentEncoding(f) + '\n';
+        data += EncodeLine(f) + '\n';
     return data + '\n';
 }
 
@@ -66,7 +66,7 @@ QStringList DecodeRequest(const QByteArray& data, bool& bComplete, bool& bBad)
             bBad = end + 1 != data.size();
             return files;
         }
-        files << QUrl::fromPercentEncoding(data.mid(pos, end - pos));
+        files << DecodeLine(QByteArrayView(data).sliced(pos, end - pos));
         pos = end + 1;
     }
 }
