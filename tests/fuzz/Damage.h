@@ -2,14 +2,16 @@
 // The damage the runner does to a file: bytes changed, cut, added or dropped, telling
 // numbers in binary fields, edits of XML tags, attributes and numbers, DTDs and entities,
 // deep nesting, other encodings and byte-order marks, characters XML forbids in a text, and
-// elements copied many times over. Each mutant is the same for the same random numbers.
+// elements copied many times over; for the profile and the recovery notes, random bytes,
+// line breaks, percent signs and long lines. Each mutant is the same for the same random
+// numbers.
 #include <cstdint>
 #include <random>
 #include <string>
 
 using FuzzRng = std::mt19937_64;
 
-enum class FileKind { BinaryCase, XmlCase, Settings };
+enum class FileKind { BinaryCase, XmlCase, Settings, Profile, RecoveryNote };
 
 // The damaged bytes of data. ops gets the name of each change, comma-separated, so that a
 // failure says what was done. A binary case is either damaged whole (its trailer must
