@@ -210,6 +210,11 @@ bool CCaseRecovery::SaveNow(const QString& sTitle)
     std::wstring sError;
     // A copy that fails leaves the one before it in place: older changes are better than none.
     if (!pDoc->SaveRecoveryCopy(m_sCaseFile.toStdWString(), sError)) {
+        // Nothing of this run's to hold: the folder stays as it was.
+        if (m_pLock && !m_bHaveCopy) {
+            m_pLock->RemoveFile();
+            m_pLock.reset();
+        }
         Failed(sTitle, QString::fromStdWString(sError));
         return false;
     }
