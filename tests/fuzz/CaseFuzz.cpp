@@ -644,6 +644,8 @@ std::string MutantName(FileKind kind)
     }
 }
 
+constexpr size_t kMaxMutantBytes = size_t(256) << 20;
+
 // Mutant i of the run: its seed file, its bytes, where it lies and what it is saved over.
 Mutant MakeMutant(const std::vector<Seed>& seeds, std::uint64_t runSeed, long long i)
 {
@@ -655,6 +657,13 @@ Mutant MakeMutant(const std::vector<Seed>& seeds, std::uint64_t runSeed, long lo
     m.data = bIntact ? m.seed->data : Damage(m.seed->data, m.seed->kind, rng, m.ops);
     if (bIntact)
         m.ops = "intact";
+    // Copied elements on deep nesting can make gigabytes, which every child forked while
+    // the runner holds them would count as its own memory: past any bound the readers
+    // have, they are cut.
+    if (m.data.size() > kMaxMutantBytes) {
+        m.data.resize(kMaxMutantBytes);
+        m.ops += ", cut to " + std::to_string(kMaxMutantBytes >> 20) + " MB";
+    }
     if (Pick(rng, 12) == 0) {
         m.place = static_cast<Place>(1 + Pick(rng, std::size(kPlaceNames) - 1));
         m.oddName = Pick(rng, std::size(kOddNames));
