@@ -662,6 +662,7 @@ Mutant MakeMutant(const std::vector<Seed>& seeds, std::uint64_t runSeed, long lo
     // have, they are cut.
     if (m.data.size() > kMaxMutantBytes) {
         m.data.resize(kMaxMutantBytes);
+        m.data.shrink_to_fit();
         m.ops += ", cut to " + std::to_string(kMaxMutantBytes >> 20) + " MB";
     }
     if (Pick(rng, 12) == 0) {
