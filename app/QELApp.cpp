@@ -44,8 +44,8 @@ const wchar_t* const kSettingsFileName = L"QEL.xml";
 const wchar_t* const kCaseFilter = L"QEL Files (*.qel)";
 
 // The number of this start, from the count the profile holds. It stops at the largest int.
-// A profile that could not be read, or a count below zero, is no first start: that would
-// put the default settings over the user's file.
+// A profile that could not be read, or a count below zero, is no first start: a settings
+// file missing then is told.
 int NextUseCount(int nStored, bool bProfileRead)
 {
     if (!bProfileRead || nStored < 0)
@@ -187,20 +187,13 @@ void CQELApp::LoadSettings()
 {
     const std::wstring folder = CSettings::GetAppDataFolder();
     m_sSettingsPath = folder.empty() ? std::wstring() : folder + L"/QEL/" + kSettingsFileName;
-    if (m_nUseCount == 1) {
-        // The very first start under this profile: nothing to read yet.
-        g_pSettings->SetDefaults();
-        return;
-    }
-    std::wstring sMessage;
-    if (CSettings::Load(m_sSettingsPath, sMessage)) {
-        m_sSettingsNotes = sMessage; // logged once the main frame is up
-        return;
-    }
-    // The defaults now in use must not be saved over the file the user had.
-    const std::wstring sKept = CSettings::SetAsideUnreadable(m_sSettingsPath, m_bSaveSettings);
-    AfxMessageBox(sKept.empty() ? sMessage : sMessage + sKept, MB_OK | MB_ICONERROR);
-    m_sSettingsNotes = sKept;
+    // The start count only says whether a missing file is news: a file that is there is
+    // read on every start, the first included.
+    const CSettings::StartLoad load = CSettings::LoadAtStart(m_sSettingsPath, m_nUseCount == 1);
+    m_bSaveSettings = load.bMaySave;
+    m_sSettingsNotes = load.sNotes; // logged once the main frame is up
+    if (load.bProblem)
+        AfxMessageBox(load.sMessage, MB_OK | MB_ICONERROR);
 }
 
 int CQELApp::ExitInstance()
@@ -495,6 +488,9 @@ void CQELApp::OfferRecoveredCases()
     std::vector<CCaseRecovery::Orphan> copies = m_pRecovery->FindOrphans();
     if (copies.empty())
         return;
+    for (const CCaseRecovery::Orphan& o : copies)
+        if (!o.sNoteProblem.isEmpty())
+            AddStatusMessage(o.sNoteProblem.toStdWString());
     // The latest first: the changes a user is most likely to miss.
     std::stable_sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) { return a.written > b.written; });
     CRecoveryQuestion question(copies, m_pMainFrame.get());

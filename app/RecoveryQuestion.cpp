@@ -31,8 +31,8 @@ public:
 QString CaseName(const CCaseRecovery::Orphan& copy)
 {
     if (!copy.sPathName.isEmpty())
-        return QFileInfo(copy.sPathName).fileName();
-    return copy.sTitle.isEmpty() ? QStringLiteral("(name not kept)") : copy.sTitle;
+        return CutForDisplay(QFileInfo(copy.sPathName).fileName(), 60);
+    return copy.sTitle.isEmpty() ? QStringLiteral("(name not kept)") : CutForDisplay(copy.sTitle, 60);
 }
 
 }
@@ -62,9 +62,9 @@ CRecoveryQuestion::CRecoveryQuestion(const std::vector<CCaseRecovery::Orphan>& c
         auto* item = new QTreeWidgetItem(m_pList);
         item->setText(0, CaseName(copy));
         item->setText(1, copy.written.isValid() ? locale.toString(copy.written, QLocale::ShortFormat) : QString());
-        item->setText(
-            2, copy.sPathName.isEmpty() ? QStringLiteral("not saved yet") : QDir::toNativeSeparators(copy.sPathName));
-        item->setToolTip(2, QDir::toNativeSeparators(copy.sCaseFile));
+        item->setText(2, copy.sPathName.isEmpty() ? QStringLiteral("not saved yet")
+                                                  : CutForDisplay(QDir::toNativeSeparators(copy.sPathName), 120));
+        item->setToolTip(2, CutForDisplay(QDir::toNativeSeparators(copy.sCaseFile)));
     }
     // A gap between the columns.
     for (int c = 0; c < m_pList->columnCount(); ++c) {

@@ -36,8 +36,10 @@ bool WriteIfChanged(const QString& sPath, const QByteArray& data, QString& sErro
         sError = QStringLiteral("Cannot write ") + sPath + QStringLiteral(": ") + QString::fromUtf8(kNotAFileMessage);
         return false;
     }
+    // Read only when it may be the same: one of another size (a huge one among them) is
+    // simply written over.
     QFile current(sPath);
-    if (current.open(QIODevice::ReadOnly) && current.readAll() == data)
+    if (current.size() == data.size() && current.open(QIODevice::ReadOnly) && current.read(data.size() + 1) == data)
         return false;
     current.close();
     if (!QDir().mkpath(QFileInfo(sPath).absolutePath())) {

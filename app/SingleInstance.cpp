@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
-#include <QUrl>
 #include <algorithm>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/LineCoding.h"
 #include "app/MainFrame.h"
 #include "app/QELApp.h"
 #include "platform/win/MessageBox.h"
@@ -51,7 +51,7 @@ QByteArray EncodeRequest(const QStringList& files)
 {
     QByteArray data = kHeader;
     for (const QString& f : files)
-        data += QUrl::toPercentEncoding(f) + '\n';
+        data += EncodeLine(f) + '\n';
     return data + '\n';
 }
 
@@ -74,7 +74,7 @@ QStringList DecodeRequest(const QByteArray& data, bool& bComplete, bool& bBad)
             bBad = end + 1 != data.size();
             return files;
         }
-        files << QUrl::fromPercentEncoding(data.mid(pos, end - pos));
+        files << DecodeLine(QByteArrayView(data).sliced(pos, end - pos));
         pos = end + 1;
     }
 }

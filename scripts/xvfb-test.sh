@@ -4,8 +4,9 @@
 # and the start count in the profile. Then, with its home in a folder named in several
 # scripts, starts it on a case file so named, once in the C locale and once in a UTF-8
 # one: the case must open (its name in the window title) and the profile must keep it
-# in the recent-file list. Last, a second start on a case while QEL runs, and a start after a
-# QEL was killed.
+# in the recent-file list. Between them, starts without a profile keep the settings, and a
+# start with a huge settings file and recovery note stays quick and small. Last, a second
+# start on a case while QEL runs, and a start after a QEL was killed.
 # Usage: xvfb-test.sh QEL_EXECUTABLE
 set -euo pipefail
 qel=$1
@@ -130,6 +131,76 @@ run_once() {
 
 run_once "start 1" 1 ""
 run_once "start 2" 2 ""
+
+# The settings file is read whenever it is there, whatever the profile says: without a
+# profile, and with one that holds no start count, each start is the first by its count,
+# and still the user's "Binary File" 0 and 7 decimal places of factors stay.
+settings="$XDG_CONFIG_HOME/QEL/QEL.xml"
+sed -i -e 's|<USEBINARYFILEFORMAT>1<|<USEBINARYFILEFORMAT>0<|' -e 's|<FACTOR>3<|<FACTOR>7<|' "$settings"
+kept() {
+  grep -q '<USEBINARYFILEFORMAT>0<' "$settings" && grep -q '<FACTOR>7<' "$settings" ||
+    { echo "$1: the settings were not kept:"; cat "$settings"; exit 1; }
+}
+kept "the edited settings file"
+rm "$XDG_CONFIG_HOME/Orrinvale/QEL.conf"
+run_once "start without a profile" 1 ""
+kept "start without a profile"
+printf '[Workspace]\nApplicationLook=210\n' >"$XDG_CONFIG_HOME/Orrinvale/QEL.conf"
+run_once "start with a profile without a count" 1 ""
+kept "start with a profile without a count"
+
+# A settings file and a recovery note of a gigabyte each (sparse) are not read: the start
+# answers its two questions (the settings file set aside, the copy offered without its
+# name) and shows its window in as little processor time and memory as a plain start.
+cat > "$work/bigfiles.sh" <<'SESSION'
+#!/usr/bin/env bash
+set -u
+. "$(dirname "$0")/session-lib.sh"
+qel=$1 fixture=$2
+export LC_ALL=C.UTF-8
+# peak_kb PID: the most resident memory PID has had.
+peak_kb() { sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$1/status"; }
+
+"$qel" &
+plain=$!
+win=$(wait_window "$plain") || exit 1
+plain_kb=$(peak_kb "$plain") plain_ticks=$(cpu_ticks "$plain")
+quit "$win" "$plain" || exit 1
+
+truncate -s 1G "$XDG_CONFIG_HOME/QEL/QEL.xml"
+mkdir -p "$XDG_CONFIG_HOME/QEL/Recovery"
+cp "$fixture" "$XDG_CONFIG_HOME/QEL/Recovery/crashed-1.qel"
+truncate -s 1G "$XDG_CONFIG_HOME/QEL/Recovery/crashed-1.txt"
+"$qel" &
+big=$!
+for question in "the settings file's message" "the recovery question"; do
+  budget "$big" 30 60
+  box=""
+  while [ -z "$box" ] && in_budget "$big"; do
+    box=$(xdotool search --onlyvisible --name '^QEL$' 2>/dev/null | head -n 1 || true)
+    [ -n "$box" ] || sleep 0.1
+  done
+  [ -n "$box" ] || { echo "no $question after 30 s of processor time or 60 s in all"; kill "$big"; exit 1; }
+  echo "$question came"
+  xdotool windowactivate --sync "$box" 2>/dev/null || true
+  xdotool key --clearmodifiers Escape
+  while xdotool search --onlyvisible --name '^QEL$' >/dev/null 2>&1 && in_budget "$big"; do sleep 0.1; done
+done
+win=$(wait_window "$big") || exit 1
+big_kb=$(peak_kb "$big") big_ticks=$(cpu_ticks "$big")
+echo "peak memory: a plain start $((plain_kb / 1024)) MB, with the two huge files $((big_kb / 1024)) MB;" \
+  "processor time $((plain_ticks * 1000 / hz)) ms and $((big_ticks * 1000 / hz)) ms"
+[ "$big_kb" -lt $((plain_kb + 100 * 1024)) ] || { echo "the huge files took 100 MB more"; kill "$big"; exit 1; }
+[ "$big_ticks" -lt $((plain_ticks + 5 * hz)) ] || { echo "the huge files took 5 s more"; kill "$big"; exit 1; }
+[ -f "$XDG_CONFIG_HOME/QEL/QEL.xml.bad" ] || { echo "the huge settings file was not set aside"; kill "$big"; exit 1; }
+[ -f "$XDG_CONFIG_HOME/QEL/Recovery/crashed-1.qel" ] || { echo "the copy was lost"; kill "$big"; exit 1; }
+quit "$win" "$big"
+SESSION
+echo "== a huge settings file and recovery note"
+rc=0
+bash "$here/with-xvfb.sh" bash "$work/bigfiles.sh" "$qel" "$fixture" || rc=$?
+[ "$rc" -eq 0 ] || { echo "huge files: exit status $rc"; exit 1; }
+rm -rf "$XDG_CONFIG_HOME/QEL/Recovery" "$XDG_CONFIG_HOME/QEL/QEL.xml.bad"
 
 # Home, settings, profile and case in folders named in several scripts, with blanks and
 # quotes; the file name likewise.

@@ -96,6 +96,21 @@ public:
     // was no file.
     static std::wstring SetAsideUnreadable(const std::wstring& sPath, bool& bMaySave);
 
+    // What a start begins with: the file's settings whenever a file is there, whatever the
+    // profile says of earlier starts (a profile deleted, reset or left behind on another
+    // machine must not cost them); the defaults where there is none. One that is there but
+    // cannot be read is set aside as Load's failure says. bFirstStart: a missing file is
+    // then no news to tell.
+    struct StartLoad {
+        bool bProblem = false; // sMessage is to be shown to the user
+        bool bMaySave = true;  // the exit may save over the file
+        std::wstring sMessage;
+        std::wstring sNotes; // lines for the status log
+    };
+    static StartLoad LoadAtStart(const std::wstring& sPath, bool bFirstStart);
+    // Larger than any settings file QEL writes (a few kB): not read, but set aside.
+    static constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
+
     // Consistent copies for readers on other threads.
     Analysis_Config GetAnalysisCopy() const;
     CSettings GetCopy() const;

@@ -3,6 +3,7 @@
 #include <limits>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <fstream>
 #include <locale>
 #include <sstream>
@@ -209,6 +210,41 @@ public:
     CCannotOpen() : std::runtime_error("stream error") {}
 };
 
+// A file far larger than any settings file: reading it whole would hold the start for
+// minutes and take gigabytes.
+class CTooLarge : public std::runtime_error {
+public:
+    explicit CTooLarge(std::uintmax_t nBytes)
+        : std::runtime_error(
+              "The file is larger than any settings file QEL writes (" +
+              (nBytes >= (1u << 20) ? std::to_string(nBytes >> 20) + " MB" : std::to_string(nBytes) + " bytes") +
+              "): it is not read.")
+    {
+    }
+};
+
+// The file's bytes, up to the bound: a file that grows past it while read is refused too.
+std::string ReadBounded(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        throw CCannotOpen();
+    const std::uintmax_t nSize = std::filesystem::file_size(path, ec);
+    if (!ec && nSize > CSettings::kMaxFileBytes)
+        throw CTooLarge(nSize);
+    std::ifstream file(path, std::ios::in | std::ios::binary);
+    if (!file)
+        throw CCannotOpen();
+    std::string text;
+    char buf[1 << 16];
+    while (file.read(buf, sizeof buf) || file.gcount() > 0) {
+        text.append(buf, static_cast<std::size_t>(file.gcount()));
+        if (text.size() > CSettings::kMaxFileBytes)
+            throw CTooLarge(text.size());
+    }
+    return text;
+}
+
 }
 
 bool CSettings::Load(const std::wstring& sPath, std::wstring& sMessage)
@@ -224,18 +260,9 @@ bool CSettings::Load(const std::wstring& sPath, std::wstring& sMessage)
     try {
         // Read into a copy: a file that fails half way must not leave a mixture.
         CSettings loaded = g_pSettings->GetCopy();
-        // Only a file is opened: a pipe would wait for a writer.
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(WideToPath(sPath), ec))
-            throw CCannotOpen();
-        std::ifstream file(WideToPath(sPath), std::ios::in | std::ios::binary);
-        if (!file)
-            throw CCannotOpen();
-        // The checked archive measures what is left of its input; a stream in memory
-        // can always tell.
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
-        std::istringstream is(std::move(bytes).str());
+        // Only a file is opened: a pipe would wait for a writer. The checked archive
+        // measures what is left of its input; a stream in memory can always tell.
+        std::istringstream is(ReadBounded(WideToPath(sPath)));
         is.imbue(std::locale::classic());
         ReadXmlArchive(is, [&](CXmlIArchive& ar) {
             int version = 0; // the object's own version stands
@@ -258,6 +285,11 @@ bool CSettings::Load(const std::wstring& sPath, std::wstring& sMessage)
             sMessage += L"Settings file: " + sName + L" was not a number in its range; its default is used.\n";
         g_pSettings->Assign(loaded);
         return true;
+    } catch (const CTooLarge& e) {
+        sMessage =
+            L"Problem loading Program Settings file.\n" + Utf8ToWide(e.what()) + L"\nUsing default values instead.\n";
+        g_pSettings->SetDefaults();
+        return false;
     } catch (const CLaterVersionError& e) {
         sMessage =
             L"Problem loading Program Settings file.\n" + Utf8ToWide(e.what()) + L"\nUsing default values instead.\n";
@@ -293,6 +325,28 @@ std::wstring CSettings::SetAsideUnreadable(const std::wstring& sPath, bool& bMay
     }
     bMaySave = false;
     return L"The settings file that could not be read is left as it is; the settings will not be saved at exit.";
+}
+
+CSettings::StartLoad CSettings::LoadAtStart(const std::wstring& sPath, bool bFirstStart)
+{
+    StartLoad load;
+    std::error_code ec;
+    const bool bMissing = sPath.empty() || std::filesystem::symlink_status(WideToPath(sPath), ec).type() ==
+                                               std::filesystem::file_type::not_found;
+    if (bMissing && bFirstStart) {
+        // Nothing to read yet.
+        g_pSettings->SetDefaults();
+        return load;
+    }
+    if (CSettings::Load(sPath, load.sMessage)) {
+        load.sNotes = std::exchange(load.sMessage, {});
+        return load;
+    }
+    // The defaults now in use must not be saved over the file the user had.
+    load.sNotes = SetAsideUnreadable(sPath, load.bMaySave);
+    load.sMessage += load.sNotes;
+    load.bProblem = true;
+    return load;
 }
 
 // The file is written beside the old one and replaces it only when complete, so a

@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <QVariantMap>
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <system_error>
 
 #include "platform/base/CLocale.h"
 #include "platform/base/FileReplace.h"
@@ -29,6 +31,20 @@ QString ProfilePath()
 }
 
 const wchar_t* const kNotKept = L"The window layout, the recent files and the start count of this run are not kept.\n";
+
+// Far beyond any profile QEL writes (a few kB): such a file is not read whole, which would
+// hold the start for seconds and take gigabytes.
+constexpr std::uintmax_t kMaxProfileBytes = 4u << 20;
+
+// What is said of a file past that bound; empty when it is within it.
+std::wstring TooLarge(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    const std::uintmax_t nSize = std::filesystem::file_size(file, ec);
+    if (ec || nSize <= kMaxProfileBytes)
+        return {};
+    return L"It is larger than any profile QEL writes (" + std::to_wstring(nSize >> 20) + L" MB).\n";
+}
 
 // The run's values are held here; the file is read once and written by Flush, each time
 // after a look at what the name is, by a QSettings object made for that one step. One kept
@@ -62,15 +78,19 @@ struct CStore {
             bRead = false;
             return;
         }
-        QSettings settings(sPath, QSettings::IniFormat);
-        if (settings.status() == QSettings::NoError) {
-            for (const QString& key : settings.allKeys())
-                values.insert(key, settings.value(key));
-            return;
+        std::wstring sWhy = TooLarge(file);
+        bool bDamaged = !sWhy.empty();
+        if (!bDamaged) {
+            QSettings settings(sPath, QSettings::IniFormat);
+            if (settings.status() == QSettings::NoError) {
+                for (const QString& key : settings.allKeys())
+                    values.insert(key, settings.value(key));
+                return;
+            }
+            bDamaged = settings.status() == QSettings::FormatError;
+            sWhy = bDamaged ? L"It is damaged or was not written by QEL.\n" : L"It cannot be opened.\n";
         }
         bRead = false;
-        const bool bDamaged = settings.status() == QSettings::FormatError;
-        const std::wstring sWhy = bDamaged ? L"It is damaged or was not written by QEL.\n" : L"It cannot be opened.\n";
         const std::filesystem::path bad = bDamaged ? MoveAsideAsBad(file) : std::filesystem::path();
         if (bad.empty()) {
             Tell(L"Problem loading the profile " + sName + L".\n" + sWhy + L"It is left as it is. " + kNotKept);
@@ -90,6 +110,12 @@ struct CStore {
         if (IsNotAFile(WideToPath(sName))) {
             Tell(L"Problem saving the profile " + sName + L".\n" + Utf8ToWide(kNotAFileMessage) +
                  L"\nIt is left as it is. " + kNotKept);
+            bApart = true;
+            return;
+        }
+        // Writing reads the file again: one grown past any profile is left as it is.
+        if (const std::wstring sWhy = TooLarge(WideToPath(sName)); !sWhy.empty()) {
+            Tell(L"Problem saving the profile " + sName + L".\n" + sWhy + L"It is left as it is. " + kNotKept);
             bApart = true;
             return;
         }

@@ -6,6 +6,8 @@
 #include <QToolBar>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <sys/resource.h>
 #include <string>
 
 #include "AppTestUtil.h"
@@ -36,15 +38,13 @@ void WriteSettingsFileWithPoints(int nPoints)
 
 using AppStart = AppFixture;
 
-TEST_F(AppStart, FirstStartUsesDefaultsWithoutReadingTheFileAndTheSecondStartReadsWhatTheFirstWrote)
+TEST_F(AppStart, FirstStartWithoutAFileUsesDefaultsSayingNothingAndTheSecondReadsWhatTheFirstWrote)
 {
-    // A settings file from elsewhere, but this profile has never started QEL.
-    WriteSettingsFileWithPoints(500);
     g_pSettings->Analysis.NPOINTS_ALONG_BEAM = 777;
-
     Start();
     EXPECT_EQ(app->m_nUseCount, 1);
-    EXPECT_EQ(g_pSettings->Analysis.NPOINTS_ALONG_BEAM, 100) << "defaults applied, file not read";
+    EXPECT_EQ(g_pSettings->Analysis.NPOINTS_ALONG_BEAM, 100) << "defaults applied";
+    EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(app->m_sSettingsPath, (SettingsFile()).wstring());
     g_pSettings->Analysis.NPOINTS_ALONG_BEAM = 250; // as the settings pane would
     Quit();
@@ -57,6 +57,85 @@ TEST_F(AppStart, FirstStartUsesDefaultsWithoutReadingTheFileAndTheSecondStartRea
     EXPECT_TRUE(boxes.empty());
     Quit();
     EXPECT_EQ(CProfile::GetInt(L"Uses", L"Number", 0), 2);
+}
+
+// The profile holds the start count, the settings file the settings: a profile deleted to
+// reset the window layout, one without a count, one of random bytes, or a settings file
+// copied to a new machine must not cost the settings. Each start reads the file, and the
+// exit writes back what it read.
+TEST_F(AppStart, TheSettingsFileIsReadWhateverTheProfileSaysAndTheExitKeepsIt)
+{
+    const std::filesystem::path profile = ConfigDir() / "Orrinvale" / "QEL.conf";
+    std::string random(2000, '\0');
+    std::mt19937 rng(54);
+    for (char& c : random)
+        c = static_cast<char>(rng());
+    const struct {
+        const char* name;
+        std::string text; // empty: no profile at all
+    } profiles[] = {
+        {"no profile", {}},
+        {"a profile without a count", "[Workspace]\nApplicationLook=210\n"},
+        {"2,000 random bytes", random},
+    };
+    for (const auto& p : profiles) {
+        SCOPED_TRACE(p.name);
+        g_pSettings->General.USEBINARYFILEFORMAT = false;
+        g_pSettings->General.DecimalPlaces.FACTOR = 7;
+        WriteSettingsFileWithPoints(500);
+        g_pSettings->SetDefaults();
+        CProfile::Flush();
+        std::filesystem::remove_all(profile.parent_path());
+        if (!p.text.empty()) {
+            std::filesystem::create_directories(profile.parent_path());
+            std::ofstream(profile, std::ios::binary) << p.text;
+        }
+        CProfile::Reopen();
+        boxes.clear();
+
+        Start();
+        EXPECT_FALSE(g_pSettings->General.USEBINARYFILEFORMAT);
+        EXPECT_EQ(g_pSettings->General.DecimalPlaces.FACTOR, 7);
+        EXPECT_EQ(g_pSettings->Analysis.NPOINTS_ALONG_BEAM, 500);
+        for (const Box& b : boxes)
+            EXPECT_EQ(b.text.find(L"Settings"), std::wstring::npos) << "only the profile may be spoken of";
+        Quit();
+        g_pSettings->SetDefaults();
+        std::wstring msg;
+        ASSERT_TRUE(CSettings::Load(SettingsFile().wstring(), msg));
+        EXPECT_FALSE(g_pSettings->General.USEBINARYFILEFORMAT);
+        EXPECT_EQ(g_pSettings->General.DecimalPlaces.FACTOR, 7);
+        EXPECT_EQ(g_pSettings->Analysis.NPOINTS_ALONG_BEAM, 500);
+        EXPECT_FALSE(std::filesystem::exists(SettingsFile().string() + ".bad"));
+    }
+    CProfile::Flush();
+    std::filesystem::remove_all(profile.parent_path());
+    CProfile::Reopen();
+}
+
+// A settings file of a gigabyte is not read: set aside as any unreadable one, said, and
+// the start as quick and small as any.
+TEST_F(AppStart, AHugeSettingsFileIsSetAsideUnreadAndTheStartStaysQuickAndSmall)
+{
+    WriteSettingsFileWithPoints(500);
+    std::filesystem::resize_file(SettingsFile(), std::uintmax_t(1) << 30); // sparse: no disk taken
+    struct rusage before {};
+    ::getrusage(RUSAGE_SELF, &before);
+    const CpuDeadline cpu(10.0);
+    Start();
+    EXPECT_FALSE(cpu.Passed()) << "10 s of processor time";
+    struct rusage after {};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 100 * 1024 * kSlowFactor) << "kB more at the peak";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              L"Problem loading Program Settings file.\nThe file is larger than any settings file QEL writes (1024 "
+              L"MB): it is not read.\nUsing default values instead.\nThe settings file that could not be read is "
+              L"kept as QEL.xml.bad.");
+    EXPECT_EQ(g_pSettings->Analysis.NPOINTS_ALONG_BEAM, 100);
+    EXPECT_EQ(std::filesystem::file_size(SettingsFile().string() + ".bad"), std::uintmax_t(1) << 30);
+    Quit();
+    std::filesystem::remove(SettingsFile().string() + ".bad");
 }
 
 TEST_F(AppStart, ExitCreatesTheSettingsFolderOnANewMachine)

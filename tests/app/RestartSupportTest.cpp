@@ -11,11 +11,15 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <functional>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "AppTestUtil.h"
 #include "ModalAnswer.h"
+#include "common/CpuDeadline.h"
 #include "common/TestEnv.h"
 #include "app/CaseRecovery.h"
 #include "app/ShellRegistration.h"
@@ -48,12 +52,16 @@ QString RecoveryFolder()
     return QString::fromStdString((ConfigDir() / "QEL" / "Recovery").string());
 }
 
-// The files a QEL of this machine that has ended left: the copy and its note, without
-// their extensions.
+// The files a QEL of this machine left under process number pid, named as earlier QELs
+// named them (machine and process only): the copy and its note, without their extensions.
+QString StemOf(pid_t pid)
+{
+    return RecoveryFolder() + u'/' + CCaseRecovery::OwnStem().section(u'-', 0, -3) + u'-' + QString::number(pid);
+}
+
 QString EndedStem()
 {
-    const QString own = CCaseRecovery::OwnStem();
-    return RecoveryFolder() + u'/' + own.left(own.lastIndexOf(u'-') + 1) + QString::number(EndedProcessId());
+    return StemOf(EndedProcessId());
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes)
@@ -65,10 +73,10 @@ void WriteFile(const QString& path, const QByteArray& bytes)
 }
 
 // The copy a QEL left when it ended nMinutesAgo: a case with one load model of that name,
-// and its note (the case's file, the window's name).
-QString LeaveCopy(const QString& sPathName, const QString& sTitle, const wchar_t* model, int nMinutesAgo)
+// and its note in the earlier form (the case's file, the window's name, a line each).
+QString LeaveCopy(const QString& sPathName, const QString& sTitle, const wchar_t* model, int nMinutesAgo,
+                  QString stem = EndedStem())
 {
-    const QString stem = EndedStem();
     QDir().mkpath(RecoveryFolder());
     CQELDoc doc;
     doc.AddLoadModel(Axle(100.0, model));
@@ -80,6 +88,14 @@ QString LeaveCopy(const QString& sPathName, const QString& sTitle, const wchar_t
     EXPECT_TRUE(
         copy.setFileTime(QDateTime::currentDateTime().addSecs(-60 * nMinutesAgo), QFileDevice::FileModificationTime));
     return stem;
+}
+
+// The most resident memory the process has had, in kB.
+long PeakRssKb()
+{
+    struct rusage ru {};
+    ::getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_maxrss;
 }
 
 bool Exists(const QString& stem)
@@ -395,25 +411,157 @@ TEST_F(Recovery, ANoteWithoutACopyIsDroppedWithAStatusLineAndNoQuestion)
     EXPECT_EQ(Logged(QStringLiteral("/cases/lost.qel")), 1);
 }
 
-// Two machines that share the home folder share the recovery folder: each keeps to its own
-// copies, however the process numbers of one look on the other.
-TEST_F(Recovery, CopiesCarryTheirMachinesNameAndAnotherMachinesAreLeftAlone)
+// A copy is offered when no living process holds its lock, whatever its name says: a
+// running process of another program name that holds it keeps it from the question and
+// from every change, until it ends. This run's own files carry its machine, its process
+// and a token of its own.
+TEST_F(Recovery, ALiveCopyIsNeitherOfferedNorTouchedWhateverItsNameUntilItsHolderEnds)
 {
-    const pid_t ended = EndedProcessId();
-    const QString other = RecoveryFolder() + QStringLiteral("/other-machine-%1").arg(ended);
-    const QString otherNote = RecoveryFolder() + QStringLiteral("/other-machine-%1").arg(ended + 1);
-    WriteFile(other + QStringLiteral(".qel"), "a case of the other machine");
-    WriteFile(other + QStringLiteral(".txt"), "/cases/theirs.qel\ntheirs.qel\n");
-    WriteFile(otherNote + QStringLiteral(".txt"), "\nQEL_config1\n"); // its copy is being written
+    ASSERT_TRUE(QDir().mkpath(RecoveryFolder()));
+    const QString taking = RecoveryFolder() + QStringLiteral("/taking.lock");
+    const int fd = ::open(QFile::encodeName(taking).constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::execlp("sleep", "sleep", "600", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fd); // the lock stays with the holder
+    const QString live = StemOf(holder);
+    ASSERT_EQ(::rename(QFile::encodeName(taking).constData(), QFile::encodeName(live + ".lock").constData()), 0);
+    LeaveCopy(QStringLiteral("/cases/live.qel"), QStringLiteral("live.qel"), L"Live", 1, live);
+    const QString liveNote = RecoveryFolder() + QStringLiteral("/other-machine-7-0123456789abcdef");
+    WriteFile(liveNote + QStringLiteral(".txt"), "\nQEL_config1\n"); // its copy is being written
+    ASSERT_TRUE(QFile::copy(live + QStringLiteral(".lock"), liveNote + QStringLiteral(".lock")));
+    const auto holdAlso = [&] {
+        const int other = ::open(QFile::encodeName(liveNote + ".lock").constData(), O_RDWR);
+        return other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) == 0 ? other : -1;
+    };
+    const int noteLock = holdAlso(); // held by this test, another process as the start sees it
+
     EXPECT_FALSE(StartAnswering([](QDialog& dlg) { dlg.reject(); }));
-    EXPECT_TRUE(Exists(other) && NoteExists(other) && NoteExists(otherNote));
+    EXPECT_TRUE(Exists(live) && NoteExists(live) && NoteExists(liveNote));
 
     CCaseRecovery* rec = app->GetCaseRecovery();
     app->GetDocument()->AddLoadModel(Axle());
     ASSERT_TRUE(rec->SaveNow());
     const QString name = QFileInfo(rec->GetCaseFile()).fileName();
-    EXPECT_TRUE(name.startsWith(QSysInfo::machineHostName())) << name.toStdString();
-    EXPECT_TRUE(name.endsWith(QStringLiteral("-%1.qel").arg(::getpid()))) << name.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1-%2-[0-9a-f]{16}\\.qel$")
+                                       .arg(QRegularExpression::escape(CCaseRecovery::OwnStem().section(u'-', 0, -3)))
+                                       .arg(::getpid()))
+                    .match(name)
+                    .hasMatch())
+        << name.toStdString();
+    answers = {IDNO};
+    Quit();
+    EXPECT_TRUE(Exists(live) && NoteExists(live));
+
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::close(noteLock);
+    QStringList offered;
+    EXPECT_TRUE(StartAnswering([&](QDialog& dlg) {
+        for (int r = 0; r < CopyList(dlg)->topLevelItemCount(); ++r)
+            offered << CopyList(dlg)->topLevelItem(r)->text(0);
+        Click(dlg, "keep");
+    }));
+    EXPECT_EQ(offered, QStringList{QStringLiteral("live.qel")}) << "its holder ended";
+    EXPECT_FALSE(NoteExists(liveNote)) << "a note without a copy whose holder ended goes";
+}
+
+// In a container every start of QEL may be process 1: the copy of the one that crashed
+// bears the number of the next start, which offers it and keeps its own apart.
+TEST_F(Recovery, ACopyUnderThisStartsProcessNumberIsOfferedAndKeptApartFromItsOwn)
+{
+    const QString same = LeaveCopy(QStringLiteral("/cases/crashed.qel"), QStringLiteral("crashed.qel"), L"Crashed", 3,
+                                   StemOf(::getpid()));
+    QStringList offered;
+    EXPECT_TRUE(StartAnswering([&](QDialog& dlg) {
+        for (int r = 0; r < CopyList(dlg)->topLevelItemCount(); ++r)
+            offered << CopyList(dlg)->topLevelItem(r)->text(0);
+        Click(dlg, "keep");
+    }));
+    EXPECT_EQ(offered, QStringList{QStringLiteral("crashed.qel")});
+    CCaseRecovery* rec = app->GetCaseRecovery();
+    app->GetDocument()->AddLoadModel(Axle(100.0, L"Own"));
+    ASSERT_TRUE(rec->SaveNow());
+    EXPECT_NE(rec->GetCaseFile(), same + QStringLiteral(".qel"));
+    answers = {IDNO};
+    Quit();
+    ASSERT_TRUE(Exists(same) && NoteExists(same)) << "the exit removes only its own";
+    CQELDoc copy;
+    ASSERT_TRUE(copy.OnOpenDocument((same + QStringLiteral(".qel")).toStdWString()));
+    ASSERT_EQ(copy.m_vLoadModel.size(), 1u);
+    EXPECT_EQ(copy.m_vLoadModel[0]->GetDescription(), L"Crashed");
+}
+
+// A line break is a character of a file name like any other: the note keeps the name
+// whole, the restored case is saved to the file it came from and to no other, and the
+// question shows the break.
+TEST_F(Recovery, ACaseWhoseNameHoldsALineBreakIsRestoredAndSavedToItself)
+{
+    const std::filesystem::path dir = TempRoot() / "line break";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path notes = dir / "notes";
+    WriteFile(QString::fromStdString(notes.string()), "the user's own notes\n");
+    const std::wstring sCase = (dir / "notes\nx.qel").wstring();
+    Start();
+    fileAnswer = sCase;
+    app->GetDocument()->AddLoadModel(Axle(100.0, L"Saved"));
+    ASSERT_TRUE(app->OnFileSave());
+    app->GetDocument()->AddLoadModel(Axle(100.0, L"Unsaved"));
+    CCaseRecovery* rec = app->GetCaseRecovery();
+    ASSERT_TRUE(rec->SaveNow());
+    // As a process killed now leaves them.
+    const QString dead = EndedStem();
+    ASSERT_TRUE(QFile::copy(rec->GetCaseFile(), dead + QStringLiteral(".qel")));
+    ASSERT_TRUE(QFile::copy(QString(rec->GetCaseFile()).replace(QStringLiteral(".qel"), QStringLiteral(".txt")),
+                            dead + QStringLiteral(".txt")));
+    answers = {IDNO};
+    Quit();
+
+    QString shown;
+    EXPECT_TRUE(StartAnswering([&](QDialog& dlg) {
+        shown = CopyList(dlg)->topLevelItem(0)->text(0);
+        Click(dlg, "restore");
+    }));
+    EXPECT_EQ(shown, QStringLiteral("notes\u240Ax.qel"));
+    CQELDoc* doc = app->GetDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetPathName(), sCase);
+    ASSERT_EQ(doc->m_vLoadModel.size(), 2u);
+    fileAnswer.reset();
+    ASSERT_TRUE(app->OnFileSave());
+    EXPECT_TRUE(fileRequests.size() == 1) << "saved to its own name, asking none";
+    EXPECT_EQ(ReadAll(QString::fromStdString(notes.string())), "the user's own notes\n");
+    CQELDoc saved;
+    ASSERT_TRUE(saved.OnOpenDocument(sCase));
+    EXPECT_EQ(saved.m_vLoadModel.size(), 2u);
+}
+
+// A note of a gigabyte (a damaged disk, a file put there) is not read: the start takes
+// as long and as much memory as any, and offers the copy without its name.
+TEST_F(Recovery, AHugeNoteIsNotReadAndItsCopyIsOfferedWithoutItsName)
+{
+    const QString dead = LeaveCopy(QStringLiteral("/cases/big.qel"), QStringLiteral("big.qel"), L"Big", 1);
+    QFile note(dead + QStringLiteral(".txt"));
+    ASSERT_TRUE(note.resize(qint64(1) << 30)); // sparse: no disk taken
+    const CpuDeadline cpu(10.0);
+    const long rssBeforeKb = PeakRssKb();
+    QString shown;
+    EXPECT_TRUE(StartAnswering([&](QDialog& dlg) {
+        shown = CopyList(dlg)->topLevelItem(0)->text(0);
+        Click(dlg, "restore");
+    }));
+    EXPECT_FALSE(cpu.Passed()) << "10 s of processor time";
+    EXPECT_LT(PeakRssKb() - rssBeforeKb, 100 * 1024 * kSlowFactor) << "kB more at the peak";
+    EXPECT_EQ(shown, QStringLiteral("(name not kept)"));
+    ASSERT_NE(app->GetDocument(), nullptr);
+    ASSERT_EQ(app->GetDocument()->m_vLoadModel.size(), 1u);
+    EXPECT_EQ(app->GetDocument()->m_vLoadModel[0]->GetDescription(), L"Big");
+    EXPECT_EQ(Logged(QStringLiteral("is larger than any note QEL writes (1024 MB)")), 1);
+    EXPECT_FALSE(NoteExists(dead)) << "it went with its copy";
 }
 
 TEST_F(Recovery, ACopyThatCannotBeWrittenIsReportedOnceUntilOneIsWrittenAgain)

@@ -7,7 +7,11 @@
 // in both kinds, each saved file must open again and save to the same bytes, both must
 // hold the values that were opened, and the XML save must be XML that any reader can
 // read. A settings file that is refused is set aside as the program does at start, and no
-// earlier unreadable file set aside may be lost. Some mutants lie where no file is (a
+// earlier unreadable file set aside may be lost. A damaged profile must cost neither the
+// settings beside it nor itself (read, or kept as it was or set aside); a damaged recovery
+// note must not cost the copy beside it, which is offered and opens, nor show a name past
+// the bound. Some of the settings files, profiles and notes are made huge (sparse), from
+// just past a bound to a gigabyte: none may be read whole. Some mutants lie where no file is (a
 // folder, a FIFO, a device, a broken link, an odd name), and some cases are saved over
 // such a target, which must be refused and left as it was, or through a link, which must
 // stay a link: one that names no file yet takes the case, links in a loop refuse it.
@@ -52,8 +56,10 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QSettings>
 #include <QXmlStreamReader>
 
+#include "app/CaseRecovery.h"
 #include "app/doc/CaseFile.h"
 #include "common/NotAFiles.h"
 #include "app/doc/DocDialogs.h"
@@ -67,6 +73,7 @@
 #include "core/reference/ReferenceCollection.h"
 #include "core/settings/Settings.h"
 #include "platform/base/CLocale.h"
+#include "platform/profile/Profile.h"
 #include "tests/fuzz/Damage.h"
 #include "tests/fuzz/DocumentedValues.h"
 
@@ -223,7 +230,19 @@ struct Seed {
     std::string name;
     std::string data;
     FileKind kind = FileKind::XmlCase;
+    QString sNotePath; // a recovery note: the case's file it names
 };
+
+const std::vector<Seed>* g_pSeeds = nullptr;
+
+const Seed& SeedNamed(const std::string& name, FileKind kind)
+{
+    for (const Seed& s : *g_pSeeds)
+        if (s.name == name && s.kind == kind)
+            return s;
+    std::fprintf(stderr, "no seed of a kind asked for\n");
+    std::exit(2);
+}
 
 std::vector<Seed> MakeSeeds(const fs::path& dir)
 {
@@ -233,7 +252,7 @@ std::vector<Seed> MakeSeeds(const fs::path& dir)
     auto keep = [&](CQELDoc& doc, const std::string& name) {
         for (bool bBinary : {true, false})
             seeds.push_back(
-                {name, SaveSeed(doc, dir, name, bBinary), bBinary ? FileKind::BinaryCase : FileKind::XmlCase});
+                {name, SaveSeed(doc, dir, name, bBinary), bBinary ? FileKind::BinaryCase : FileKind::XmlCase, {}});
     };
 
     CQELDoc empty;
@@ -302,8 +321,10 @@ std::vector<Seed> MakeSeeds(const fs::path& dir)
         shared.m_vBridge,        shared.m_vBridgeSet, shared.m_vLoadModel, shared.m_vLoadModelEnsemble,
         shared.m_vRefCollection, shared.m_sCaseRef,   shared.m_sCaseNotes};
     for (bool bBinary : {true, false})
-        seeds.push_back(
-            {"earlier", MakeCaseFileData(contents, bBinary, true), bBinary ? FileKind::BinaryCase : FileKind::XmlCase});
+        seeds.push_back({"earlier",
+                         MakeCaseFileData(contents, bBinary, true),
+                         bBinary ? FileKind::BinaryCase : FileKind::XmlCase,
+                         {}});
 
     // What the other seeds leave at its default: a custom multi-span bridge, a set made
     // by its step, a full-length lane load, reversed travel, factors of its own, and a
@@ -336,9 +357,46 @@ std::vector<Seed> MakeSeeds(const fs::path& dir)
             std::fprintf(stderr, "cannot save seed settings\n");
             std::exit(2);
         }
-        seeds.push_back({"settings" + std::to_string(i), ReadAll(path), FileKind::Settings});
+        seeds.push_back({"settings" + std::to_string(i), ReadAll(path), FileKind::Settings, {}});
     }
     g_pSettings->SetDefaults();
+
+    // A profile as QEL leaves it: the start count, the look, the recent files and a
+    // window layout.
+    {
+        const fs::path path = dir / "profile.conf";
+        QSettings profile(QString::fromStdString(path.string()), QSettings::IniFormat);
+        profile.setValue(QStringLiteral("Uses/Number"), 12);
+        profile.setValue(QStringLiteral("Workspace/ApplicationLook"), 210);
+        for (int i = 1; i <= 4; ++i)
+            profile.setValue(QStringLiteral("Recent File List/File%1").arg(i),
+                             QStringLiteral("/home/user/cases %1/br\u00fccke\n%1.qel").arg(i));
+        QByteArray layout(3000, '\0');
+        for (int i = 0; i < layout.size(); ++i)
+            layout[i] = static_cast<char>(i * 131 % 251);
+        profile.setValue(QStringLiteral("MainFrame/State"), layout);
+        profile.sync();
+        seeds.push_back({"profile", ReadAll(path), FileKind::Profile, {}});
+    }
+    // Recovery notes as QEL writes them, of a case whose name holds a line break and one
+    // never saved; and one of the earlier form, a name a line.
+    for (const QString& sPath : {QStringLiteral("/home/user/n\u00f6tes\n%41 x.qel"), QString()}) {
+        CQELDoc doc;
+        doc.OnNewDocument();
+        doc.SetPathName(sPath.toStdWString());
+        doc.SetModifiedFlag(true);
+        CCaseRecovery recovery(QString::fromStdString((dir / "recovery").string()), [&doc] { return &doc; });
+        if (!recovery.SaveNow(QStringLiteral("QEL_config7"))) {
+            std::fprintf(stderr, "cannot write the seed recovery note\n");
+            std::exit(2);
+        }
+        seeds.push_back({sPath.isEmpty() ? "note of a new case" : "note",
+                         ReadAll(fs::path(recovery.GetCaseFile().chopped(4).toStdString() + ".txt")),
+                         FileKind::RecoveryNote, sPath});
+        recovery.Discard();
+    }
+    seeds.push_back({"earlier note", "/home/user/earlier.qel\nearlier.qel\n", FileKind::RecoveryNote,
+                     QStringLiteral("/home/user/earlier.qel")});
     return seeds;
 }
 
@@ -359,6 +417,9 @@ enum ExitCode {
     kWriterTarget = 12,
     kSetStep = 13,
     kNoFileOpened = 14,
+    kLostSettings = 15,
+    kLostCopy = 16,
+    kLongName = 17,
     // Only the runner tells these.
     kCrash = 100,
     kHang,
@@ -388,6 +449,9 @@ const FaultName kFaults[] = {
     {kWriterTarget, "writer-target",
      "a save over something that is no file did not refuse and leave it, or a save through a link did not keep it"},
     {kNoFileOpened, "no-file-opened", "a path that is no file was opened as a case"},
+    {kLostSettings, "lost-settings", "a damaged profile cost the settings, or the profile was kept nowhere"},
+    {kLostCopy, "lost-copy", "a recovery copy beside a damaged note was not offered or does not open"},
+    {kLongName, "long-name", "a name from a note is shown past its bound"},
 };
 
 const FaultName* FindFault(int code)
@@ -544,8 +608,45 @@ struct Mutant {
     Place place = Place::File;
     size_t oddName = 0;
     Target target = Target::None;
-    int earlierBad = 1; // a settings file: how many files were set aside before
+    int earlierBad = 1;             // a settings file: how many files were set aside before
+    std::uint64_t growTo = 0;       // a settings file, profile or note: made this large, sparse
+    const char* notAFile = nullptr; // a profile or note: what lies at its name instead
 };
+
+// Sizes just past each bound (a note's 64 kB, the settings file's and profile's 4 MB), and
+// far past them.
+const std::uint64_t kHugeSizes[] = {(64 << 10) + 1, 4 << 20, (4 << 20) + 1, 64 << 20, std::uint64_t(1) << 30};
+// The names where a profile or a note lies; none of them a plain file.
+const char* const kNotAFileKinds[] = {"pipe", "folder", "device", "link to a pipe"};
+
+bool SmallTextKind(FileKind kind)
+{
+    return kind == FileKind::Profile || kind == FileKind::RecoveryNote;
+}
+
+// The extension of a kept mutant of each kind, which --open goes by.
+std::string KeptExtension(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Settings: return ".xml";
+    case FileKind::Profile: return ".conf";
+    case FileKind::RecoveryNote: return ".txt";
+    default: return ".qel";
+    }
+}
+
+// Where the program looks for a mutant of each kind, under the child's folder.
+std::string MutantName(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Settings: return "QEL.xml";
+    case FileKind::Profile: return "Orrinvale/QEL.conf";
+    case FileKind::RecoveryNote: return "QEL/Recovery/host-1-0123456789abcdef.txt";
+    default: return "mutant.qel";
+    }
+}
+
+constexpr size_t kMaxMutantBytes = size_t(256) << 20;
 
 // Mutant i of the run: its seed file, its bytes, where it lies and what it is saved over.
 Mutant MakeMutant(const std::vector<Seed>& seeds, std::uint64_t runSeed, long long i)
@@ -558,6 +659,14 @@ Mutant MakeMutant(const std::vector<Seed>& seeds, std::uint64_t runSeed, long lo
     m.data = bIntact ? m.seed->data : Damage(m.seed->data, m.seed->kind, rng, m.ops);
     if (bIntact)
         m.ops = "intact";
+    // Copied elements on deep nesting can make gigabytes, which every child forked while
+    // the runner holds them would count as its own memory: past any bound the readers
+    // have, they are cut.
+    if (m.data.size() > kMaxMutantBytes) {
+        m.data.resize(kMaxMutantBytes);
+        m.data.shrink_to_fit();
+        m.ops += ", cut to " + std::to_string(kMaxMutantBytes >> 20) + " MB";
+    }
     if (Pick(rng, 12) == 0) {
         m.place = static_cast<Place>(1 + Pick(rng, std::size(kPlaceNames) - 1));
         m.oddName = Pick(rng, std::size(kOddNames));
@@ -565,6 +674,20 @@ Mutant MakeMutant(const std::vector<Seed>& seeds, std::uint64_t runSeed, long lo
     if (Pick(rng, bIntact ? 2 : 10) == 0)
         m.target = static_cast<Target>(1 + Pick(rng, std::size(kTargetNames) - 1));
     m.earlierBad = 1 + static_cast<int>(Pick(rng, 2));
+    const FileKind kind = m.seed->kind;
+    if ((kind == FileKind::Settings || SmallTextKind(kind)) && Pick(rng, 8) == 0) {
+        m.growTo = kHugeSizes[Pick(rng, std::size(kHugeSizes))];
+        m.ops += ", made " + std::to_string(m.growTo) + " bytes";
+    }
+    if (SmallTextKind(kind)) {
+        // Each lies at the one name the program reads; saved over nothing.
+        m.place = Place::File;
+        m.target = Target::None;
+        if (Pick(rng, 12) == 0) {
+            m.notAFile = kNotAFileKinds[Pick(rng, std::size(kNotAFileKinds))];
+            m.ops += std::string(", a ") + m.notAFile + " in its place";
+        }
+    }
     return m;
 }
 
@@ -578,8 +701,15 @@ bool MakeDevice(const fs::path& path, unsigned minor)
 fs::path PlaceMutant(const Mutant& m, const fs::path& dir, const std::string& name)
 {
     const fs::path file = dir / name;
-    WriteFile(file, m.data);
     std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    WriteFile(file, m.data);
+    if (m.growTo)
+        fs::resize_file(file, m.growTo, ec);
+    if (m.notAFile) {
+        fs::remove(file, ec);
+        qeltest::MakeNotAFile(m.notAFile, file);
+    }
     switch (m.place) {
     case Place::File: return file;
     case Place::OddName: {
@@ -793,6 +923,24 @@ int SaveAndReopen(CQELDoc& doc, const fs::path& base)
     return kAccepted;
 }
 
+// What tells one file from another without reading a huge one whole: its size and its
+// first megabyte.
+std::string FingerprintOf(const std::string& data)
+{
+    return std::to_string(data.size()) + ':' + data.substr(0, 1 << 20);
+}
+
+std::string Fingerprint(const fs::path& path)
+{
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    std::ifstream is(path, std::ios::binary);
+    std::string head(1 << 20, '\0');
+    is.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(std::max<std::streamsize>(is.gcount(), 0)));
+    return std::to_string(ec ? 0 : size) + ':' + head;
+}
+
 std::string MessageUtf8(const std::wstring& s)
 {
     std::string t = WideToUtf8(s);
@@ -815,7 +963,7 @@ int OpenSettings(const fs::path& path, bool bPlainFile, int earlierBad)
         for (const auto& [p, text] : earlier)
             WriteFile(p, text);
     }
-    const std::string bytes = bPlainFile ? ReadAll(path) : std::string();
+    const std::string bytes = bPlainFile ? Fingerprint(path) : std::string();
     std::wstring sMessage;
     StartStep("the open");
     const bool bLoaded = CSettings::Load(Utf8ToWide(path.string()), sMessage);
@@ -862,7 +1010,7 @@ int OpenSettings(const fs::path& path, bool bPlainFile, int earlierBad)
         return kRefused;
     std::error_code ec;
     if (!bMaySave) {
-        if (ReadAll(path) != bytes) {
+        if (Fingerprint(path) != bytes) {
             std::fprintf(stderr, "the file was left, yet not as it was\n");
             return kLostBad;
         }
@@ -880,13 +1028,13 @@ int OpenSettings(const fs::path& path, bool bPlainFile, int earlierBad)
         const std::string name = entry.path().filename().string();
         if (name.rfind(path.filename().string() + ".bad", 0) != 0)
             continue;
-        const std::string text = ReadAll(entry.path());
+        const std::string text = Fingerprint(entry.path());
         contents.push_back(text);
         if (text == bytes)
             keptName = name;
     }
     for (const auto& [p, text] : earlier)
-        if (std::find(contents.begin(), contents.end(), text) == contents.end()) {
+        if (std::find(contents.begin(), contents.end(), FingerprintOf(text)) == contents.end()) {
             std::fprintf(stderr, "the earlier %s was lost\n", p.filename().c_str());
             return kLostBad;
         }
@@ -901,12 +1049,144 @@ int OpenSettings(const fs::path& path, bool bPlainFile, int earlierBad)
     return kRefused;
 }
 
+// The most a start may add to the memory for a profile or a note, whatever it holds.
+constexpr long kSmallFileMemoryMb = 100;
+
+// The step just ended took no more memory than a small file may.
+bool WithinSmallFileMemory(long rssBeforeKb)
+{
+    g_figures.openRssKb = PeakRssKb();
+    g_figures.openGrowthKb = g_figures.openRssKb - rssBeforeKb;
+    if (g_figures.openGrowthKb <= kSmallFileMemoryMb * 1024)
+        return true;
+    std::fprintf(stderr, "the read took %ld MB more memory, past %ld MB\n", g_figures.openGrowthKb / 1024,
+                 kSmallFileMemoryMb);
+    return false;
+}
+
+// A profile read and written as a start and an exit do, beside the user's settings file
+// and a profile set aside earlier: the settings are read whatever the profile holds, and the
+// damaged profile is read, left as it was or set aside, never lost.
+int OpenProfile(const Mutant& m, const fs::path& path)
+{
+    const fs::path config = path.parent_path().parent_path();
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const fs::path settings = config / "QEL" / "QEL.xml";
+    fs::create_directories(settings.parent_path());
+    WriteFile(settings, SeedNamed("settings1", FileKind::Settings).data); // not the defaults
+    const fs::path earlier = path.string() + ".bad";
+    const std::string earlierText = "[Uses]\nNumber=3\n";
+    WriteFile(earlier, earlierText);
+    const bool bPlainFile = !m.notAFile;
+    const std::string bytes = bPlainFile ? Fingerprint(path) : std::string();
+    const long rssBeforeKb = PeakRssKb();
+    StartStep("the profile's read");
+    const int nCount = CProfile::GetInt(L"Uses", L"Number", 0);
+    const bool bRead = CProfile::WasRead();
+    const std::wstring sProblem = CProfile::TakeProblem();
+    EndStep();
+    g_figures.openCpuMs = g_figures.maxStepCpuMs;
+    if (!WithinSmallFileMemory(rssBeforeKb))
+        return kOverMemory;
+    if (!bRead && Blank(sProblem)) {
+        std::fprintf(stderr, "a profile not read without a word\n");
+        return kSilentRefusal;
+    }
+    StartStep("the settings at the start");
+    g_pSettings->SetDefaults();
+    const CSettings::StartLoad load = CSettings::LoadAtStart(Utf8ToWide(settings.string()), bRead && nCount <= 0);
+    CSettings expected;
+    expected.SetDefaults();
+    {
+        const CSettings keep = g_pSettings->GetCopy();
+        std::wstring sMessage;
+        CSettings::Load(Utf8ToWide(settings.string()), sMessage);
+        expected.Assign(*g_pSettings);
+        g_pSettings->Assign(keep);
+    }
+    if (load.bProblem || SettingsValueText(*g_pSettings) != SettingsValueText(expected)) {
+        std::fprintf(stderr, "the settings were not read beside this profile: %s\n",
+                     MessageUtf8(load.sMessage).c_str());
+        return kLostSettings;
+    }
+    StartStep("the exit");
+    CProfile::WriteInt(L"Uses", L"Number", nCount + 1);
+    CProfile::WriteString(L"Recent File List", L"File1", L"/home/user/a.qel");
+    CProfile::Flush();
+    const std::wstring sExitProblem = CProfile::TakeProblem();
+    EndStep();
+    std::fprintf(stderr, "%s; start count %d; %s%s\n", bRead ? "read" : "not read", nCount,
+                 MessageUtf8(sProblem).c_str(), MessageUtf8(sExitProblem).c_str());
+    if (Fingerprint(earlier) != FingerprintOf(earlierText)) {
+        std::fprintf(stderr, "the profile set aside earlier was lost\n");
+        return kLostSettings;
+    }
+    if (bRead || !bPlainFile)
+        return bRead ? kAccepted : kRefused;
+    // Not read: as it was at its name, or set aside under a name of its own.
+    bool bKept = Fingerprint(path) == bytes;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(path.parent_path(), ec))
+        bKept = bKept || (entry.path() != earlier && entry.is_regular_file(ec) && Fingerprint(entry.path()) == bytes);
+    if (!bKept) {
+        std::fprintf(stderr, "the profile that was not read is kept nowhere\n");
+        return kLostSettings;
+    }
+    return kRefused;
+}
+
+// A note damaged beside a sound copy: the start's look at the recovery folder offers the
+// copy, which opens; the names it shows stay within their bound; an intact note gives its
+// case's file name whole.
+int OpenNote(const Mutant& m, const fs::path& path)
+{
+    const fs::path copy = fs::path(path).replace_extension(".qel");
+    WriteFile(copy, SeedNamed("small", FileKind::BinaryCase).data);
+    const long rssBeforeKb = PeakRssKb();
+    StartStep("the notes' read");
+    CCaseRecovery recovery(QString::fromStdString(path.parent_path().string()), [] { return nullptr; });
+    const QStringList dropped = recovery.DropNotesWithoutCopy();
+    const std::vector<CCaseRecovery::Orphan> orphans = recovery.FindOrphans();
+    EndStep();
+    g_figures.openCpuMs = g_figures.maxStepCpuMs;
+    if (!WithinSmallFileMemory(rssBeforeKb))
+        return kOverMemory;
+    if (!dropped.isEmpty() || orphans.size() != 1 || orphans[0].sCaseFile != QString::fromStdString(copy.string())) {
+        std::fprintf(stderr, "the copy was not offered (%zu offered, %lld notes dropped)\n", orphans.size(),
+                     static_cast<long long>(dropped.size()));
+        return kLostCopy;
+    }
+    const CCaseRecovery::Orphan& o = orphans[0];
+    std::fprintf(stderr, "offered as '%s'%s\n", o.DisplayName().toStdString().c_str(),
+                 o.sNoteProblem.isEmpty() ? "" : (" (" + o.sNoteProblem.toStdString() + ")").c_str());
+    if (o.DisplayName().size() > 160 || o.sTitle.size() > 255) {
+        std::fprintf(stderr, "a name of %lld characters is shown\n", static_cast<long long>(o.DisplayName().size()));
+        return kLongName;
+    }
+    if (m.ops == "intact" && o.sPathName != m.seed->sNotePath) {
+        std::fprintf(stderr, "the intact note names '%s'\n", o.sPathName.toStdString().c_str());
+        return kNotReopened;
+    }
+    StartStep("the restore");
+    CQELDoc doc;
+    std::wstring sError;
+    if (!doc.OnOpenDocument(o.sCaseFile.toStdWString(), sError)) {
+        std::fprintf(stderr, "the copy does not open: %s\n", MessageUtf8(sError).c_str());
+        return kLostCopy;
+    }
+    return m.ops == "intact" ? kAccepted : kRefused;
+}
+
 // Opens one mutant, lying at path, as the program would and says whether it was taken and
 // whether what was taken is sound.
 int OpenOne(const Mutant& m, const fs::path& path)
 {
     if (m.seed->kind == FileKind::Settings)
         return OpenSettings(path, HoldsTheFile(m.place) && m.place != Place::LinkToFile, m.earlierBad);
+    if (m.seed->kind == FileKind::Profile)
+        return OpenProfile(m, path);
+    if (m.seed->kind == FileKind::RecoveryNote)
+        return OpenNote(m, path);
     CQELDoc doc;
     std::wstring sError;
     const long rssBeforeKb = PeakRssKb();
@@ -1091,10 +1371,13 @@ int main(int argc, char** argv)
     const fs::path work = fs::temp_directory_path() / ("qel-casefuzz-" + std::to_string(::getpid()));
     fs::create_directories(work);
     const std::vector<Seed> seeds = MakeSeeds(work);
+    g_pSeeds = &seeds;
     std::fprintf(stdout, "seeds:");
     for (const Seed& s : seeds)
         std::fprintf(stdout, " %s%s %zu B;", s.name.c_str(),
-                     s.kind == FileKind::Settings ? "" : (s.kind == FileKind::BinaryCase ? " binary" : " xml"),
+                     s.kind == FileKind::BinaryCase ? " binary"
+                     : s.kind == FileKind::XmlCase  ? " xml"
+                                                    : "",
                      s.data.size());
     std::fprintf(stdout, "\nseed %llu (--seed %llu repeats this run)\n", static_cast<unsigned long long>(o.seed),
                  static_cast<unsigned long long>(o.seed));
@@ -1103,19 +1386,22 @@ int main(int argc, char** argv)
         // Kept in the failures' folder too, to be read.
         const Mutant m = MakeMutant(seeds, o.seed, o.only);
         fs::create_directories(o.out);
-        WriteFile(o.out / ("mutant-" + std::to_string(o.only) + (m.seed->kind == FileKind::Settings ? ".xml" : ".qel")),
-                  m.data);
-        return OpenHere(o, m, work, m.seed->kind == FileKind::Settings ? "QEL.xml" : "only.qel");
+        WriteFile(o.out / ("mutant-" + std::to_string(o.only) + KeptExtension(m.seed->kind)), m.data);
+        return OpenHere(o, m, work, MutantName(m.seed->kind));
     }
     if (!o.open.empty()) {
-        // A kept file, as it is: a settings file by its name.
-        const bool bSettings = o.open.extension() == ".xml";
-        Seed seed{"--open", ReadAll(o.open), bSettings ? FileKind::Settings : FileKind::XmlCase};
+        // A kept file, as it is: a settings file, a profile or a note by its name.
+        const std::string ext = o.open.extension().string();
+        const FileKind kind = ext == ".xml"    ? FileKind::Settings
+                              : ext == ".conf" ? FileKind::Profile
+                              : ext == ".txt"  ? FileKind::RecoveryNote
+                                               : FileKind::XmlCase;
+        Seed seed{"--open", ReadAll(o.open), kind, {}};
         Mutant m;
         m.seed = &seed;
         m.data = seed.data;
         m.ops = o.open.string();
-        return OpenHere(o, m, work, bSettings ? "QEL.xml" : "open.qel");
+        return OpenHere(o, m, work, MutantName(kind));
     }
 
     struct Running {
@@ -1153,8 +1439,7 @@ int main(int argc, char** argv)
         if (bPending && counts[code] > kPendingShown)
             return;
         fs::create_directories(o.out);
-        const std::string ext = r.mutant.seed->kind == FileKind::Settings ? ".xml" : ".qel";
-        const fs::path kept = o.out / ("mutant-" + std::to_string(r.index) + ext);
+        const fs::path kept = o.out / ("mutant-" + std::to_string(r.index) + KeptExtension(r.mutant.seed->kind));
         WriteFile(kept, r.mutant.data);
         std::error_code ec;
         fs::copy_file(r.dir / "log", kept.string() + ".log", fs::copy_options::overwrite_existing, ec);
@@ -1188,8 +1473,7 @@ int main(int argc, char** argv)
             Running r{i, std::chrono::steady_clock::now(), work / ("m" + std::to_string(i)),
                       MakeMutant(seeds, o.seed, i)};
             fs::create_directories(r.dir);
-            const fs::path path =
-                PlaceMutant(r.mutant, r.dir, r.mutant.seed->kind == FileKind::Settings ? "QEL.xml" : "mutant.qel");
+            const fs::path path = PlaceMutant(r.mutant, r.dir, MutantName(r.mutant.seed->kind));
             std::fflush(stdout);
             std::fflush(stderr);
             const pid_t pid = ::fork();

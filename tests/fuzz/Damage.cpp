@@ -751,6 +751,63 @@ void RepeatedReferences(std::string& s, Rng& rng, std::string& ops)
     s.replace(list.countAt + 7, countEnd - (list.countAt + 7), std::to_string(count + static_cast<long long>(copies)));
 }
 
+// The damage of a small text of lines (the profile, a recovery note): the byte-level
+// changes, bytes of the text's own syntax where they may be taken apart, long lines and
+// random bytes in place of it all.
+std::string DamageText(const std::string& seed, Rng& rng, std::string& ops)
+{
+    static const char* const kSyntax[] = {"\n", "\r", "\r\n", "%",  "%0",          "%zz",       "%0A", "=",
+                                          "[",  "]",  "\\",   "\"", "@ByteArray(", "@Variant(", ";",   "\0"};
+    std::string data = seed;
+    for (size_t n = 1 + Pick(rng, 3); n > 0; --n) {
+        if (!ops.empty())
+            ops += ", ";
+        switch (Pick(rng, 9)) {
+        case 0:
+            ops += "flip";
+            FlipBits(data, rng);
+            break;
+        case 1:
+            ops += "set";
+            SetBytes(data, rng);
+            break;
+        case 2:
+            ops += "truncate";
+            Truncate(data, rng);
+            break;
+        case 3:
+            ops += "insert";
+            InsertBytes(data, rng);
+            break;
+        case 4:
+            ops += "delete";
+            DeleteBytes(data, rng);
+            break;
+        case 5:
+        case 6: {
+            ops += "syntax";
+            for (size_t k = 1 + Pick(rng, 8); k > 0; --k)
+                data.insert(Pick(rng, data.size() + 1), kSyntax[Pick(rng, std::size(kSyntax))]);
+            break;
+        }
+        case 7: {
+            const size_t length = size_t(1000) << Pick(rng, 11); // 1 kB to 1 MB
+            ops += "long line of " + std::to_string(length);
+            data.insert(Pick(rng, data.size() + 1), std::string(length, "a%=\xff"[Pick(rng, 4)]));
+            break;
+        }
+        default: {
+            ops += "random 2000";
+            data.assign(2000, '\0');
+            for (char& c : data)
+                c = static_cast<char>(Pick(rng, 256));
+            break;
+        }
+        }
+    }
+    return data;
+}
+
 }
 
 size_t Pick(FuzzRng& rng, size_t n)
@@ -760,6 +817,8 @@ size_t Pick(FuzzRng& rng, size_t n)
 
 std::string Damage(const std::string& seed, FileKind kind, FuzzRng& rng, std::string& ops)
 {
+    if (kind == FileKind::Profile || kind == FileKind::RecoveryNote)
+        return DamageText(seed, rng, ops);
     const bool bXml = kind != FileKind::BinaryCase;
     std::string data = seed;
     int binaryMode = 0;
