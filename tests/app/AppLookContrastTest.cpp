@@ -23,6 +23,8 @@
 #include "app/AppIds.h"
 #include "app/AppLook.h"
 #include "app/ChildFrame.h"
+#include "app/doc/DocWindows.h"
+#include "app/doc/QELDoc.h"
 #include "app/OutputWnd.h"
 #include "app/TabGroups.h"
 #include "app/tree/ElementView.h"
@@ -301,6 +303,28 @@ protected:
         progress->setValue(0);
     }
 
+    // The case window's main view with a load model on show: its summary of the model.
+    void MeasureCaseWindow(LookReport& report, int nLook)
+    {
+        CChildFrame* pCase = nullptr;
+        for (CChildFrame* f : Frame().GetChildFrames(app->GetDocument()))
+            if (f->IsCaseWindow())
+                pCase = f;
+        ASSERT_NE(pCase, nullptr);
+        Activate(pCase);
+        app->GetDocument()->GetMainView()->FillAxleGrid(app->GetDocument()->m_vLoadModel.front());
+        ProcessEvents();
+        QWidget* view = pCase->GetView();
+        auto* summary = view->findChild<QLabel*>(QStringLiteral("ElementSummary"));
+        ASSERT_NE(summary, nullptr);
+        const QImage image = view->grab().toImage();
+        const QString first = summary->text().section(QLatin1Char('\n'), 0, 0);
+        const QRect line(summary->geometry().topLeft(),
+                         QSize(summary->fontMetrics().horizontalAdvance(first) + 2, summary->fontMetrics().height()));
+        report.Add("case window summary", image, line);
+        pCase->grab().save(ScreenshotFile(QStringLiteral("look-%1-case.png").arg(nLook)));
+    }
+
     std::vector<CGridCtrl*> m_Grids;
 };
 
@@ -326,6 +350,7 @@ TEST_F(AppLookContrast, EveryLookShowsItsTextsReadably)
         LookReport report;
         MeasureResultWindow(report, grid, "result table");
         MeasureResultWindow(report, plot, "result graph");
+        MeasureCaseWindow(report, look.nID);
         for (CChildFrame* f : {grid, plot}) {
             Activate(f);
             f->grab().save(ScreenshotFile(
@@ -348,7 +373,7 @@ TEST_F(AppLookContrast, EveryLookShowsItsTextsReadably)
         Frame().GetActiveChild()->close();
         ProcessEvents();
     }
-    EXPECT_GE(nMeasured, 22u) << "some of the places were not found";
+    EXPECT_GE(nMeasured, 23u) << "some of the places were not found";
     EXPECT_TRUE(failures.empty()) << "text below " << kMinContrast << ":1 against its ground\n" << failures;
     Frame().ExecuteCommand(kDefaultAppLook);
 }
