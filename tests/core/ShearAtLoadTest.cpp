@@ -103,18 +103,16 @@ void ExpectMirrored(const CEnvelopeResults& a, const CEnvelopeResults& b, const 
     for (size_t i = 0; i < n; ++i) {
         const size_t j = n - 1 - i;
         ASSERT_NEAR(va.m_vMax[i].xBeam, length - vb.m_vMax[j].xBeam, 1e-9) << what;
-        const double d = std::max({std::abs(va.m_vMax[i].val + vb.m_vMin[j].val),
-                                   std::abs(va.m_vMin[i].val + vb.m_vMax[j].val),
-                                   std::abs(ma.m_vMax[i].val - mb.m_vMax[j].val),
-                                   std::abs(ma.m_vMin[i].val - mb.m_vMin[j].val)});
+        const double d =
+            std::max({std::abs(va.m_vMax[i].val + vb.m_vMin[j].val), std::abs(va.m_vMin[i].val + vb.m_vMax[j].val),
+                      std::abs(ma.m_vMax[i].val - mb.m_vMax[j].val), std::abs(ma.m_vMin[i].val - mb.m_vMin[j].val)});
         if (d > worst) {
             worst = d;
             at = i;
         }
     }
-    EXPECT_LT(worst, kTol * 1e3) << what << ": " << worst << " apart at x = " << va.m_vMax[at].xBeam
-                                 << " (shear max " << va.m_vMax[at].val << ", mirror's min "
-                                 << vb.m_vMin[n - 1 - at].val << ")";
+    EXPECT_LT(worst, kTol * 1e3) << what << ": " << worst << " apart at x = " << va.m_vMax[at].xBeam << " (shear max "
+                                 << va.m_vMax[at].val << ", mirror's min " << vb.m_vMin[n - 1 - at].val << ")";
     const auto ra = a.GetEnvReactions();
     const auto rb = b.GetEnvReactions();
     ASSERT_EQ(ra.size(), rb.size()) << what;
@@ -132,8 +130,8 @@ struct BridgeCase {
     double step; // puts the axles on stations and on every support
 };
 
-// 2 x 20 m at 0.5 m steps; 12 + 16 + 12 m at 0.25 m. Stations every L / 100: every metre
-// and every 4 m hold one that an axle stops on.
+// 2 x 20 m at 0.5 m steps; 12 + 16 + 12 m at 0.25 m. With 100 points a span (stations every
+// 0.2, 0.12 and 0.16 m) the axles stop on stations every metre, every 3 m and every 4 m.
 const BridgeCase kBridges[] = {
     {"2 x 20 m", BC_TWOSPAN, 20.0, 0.5},
     {"12 + 16 + 12 m", BC_THREESPAN, 16.0, 0.25},
