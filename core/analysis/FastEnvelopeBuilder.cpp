@@ -161,6 +161,11 @@ void CFastEnvelopeBuilder::AnalyseAt(double p, const CAnalysisFeedback& feedback
         if (!bZeroV)
             Fold(m_sfMax, m_sfMin, s.GetV(), k);
     }
+    // The shear either side of the loads standing on stations (none when it is zeroed).
+    for (const ShearAtLoad& a : s.GetShearAtLoads()) {
+        FoldOne(m_sfMax, m_sfMin, a.station, a.justLeft, k);
+        FoldOne(m_sfMax, m_sfMin, a.station, a.justRight, k);
+    }
     ++m_nPositions;
     m_vPositions.push_back(p);
     // Stored floored at zero, where a not-a-number would read as 0: noted here instead.
@@ -289,6 +294,20 @@ size_t FoldSse2(const FoldLanes& f, size_t n, double k)
 #endif
 
 } // namespace
+
+void CFastEnvelopeBuilder::FoldOne(Side& mx, Side& mn, size_t i, double val, double k)
+{
+    if (i >= mx.val.size())
+        return;
+    if (val > mx.val[i]) {
+        mx.val[i] = val;
+        mx.index[i] = k;
+    }
+    if (val < mn.val[i]) {
+        mn.val[i] = val;
+        mn.index[i] = k;
+    }
+}
 
 // Position k folded in: a stored entry is replaced only by a strictly larger (smaller)
 // value. After the first position a maximum is never below 0 (a minimum never above),

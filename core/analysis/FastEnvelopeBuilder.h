@@ -77,6 +77,8 @@ private:
     void PrepareSolver();
     void Start(Side& mx, Side& mn, const std::vector<double>& v);
     void Fold(Side& mx, Side& mn, const std::vector<double>& v, double k);
+    // One station's value folded in as Fold folds it.
+    static void FoldOne(Side& mx, Side& mn, size_t i, double val, double k);
 
     std::shared_ptr<CBridge> m_pBridge;
     std::shared_ptr<CBeam> m_pBeam;

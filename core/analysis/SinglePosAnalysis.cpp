@@ -53,8 +53,9 @@ std::shared_ptr<CBeamResults> CSinglePosAnalysis::Analyse(double position, const
     m_vLoadPtrs.clear();
     for (const auto& p : m_vLoads)
         m_vLoadPtrs.push_back(p.get());
-    auto results = std::make_shared<CBeamResults>(CBeamAnalysis(*m_pBeam, m_vLoadPtrs, m_nPoints).Analyse());
-    sink.endLoads.AddTo(results->m_vReactions);
+    CBeamAnalysis analysis(*m_pBeam, m_vLoadPtrs, m_nPoints);
+    analysis.m_EndLoads = sink.endLoads;
+    auto results = std::make_shared<CBeamResults>(analysis.Analyse());
 
     ZeroUnappliedEffects(lm, IsOutsideModelLengths(lm, m_pBeam->m_Length), *results);
     m_vLoads.clear();

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/beam/BeamFormulas.h"
+#include "core/beam/LoadPL.h"
 
 CBeamAnalysis::CBeamAnalysis(const CBeam& beam, std::vector<CLoad*> vLoads, int nPoints)
     : m_nPoints(ClampPointsAlongBeam(nPoints)),
@@ -60,7 +61,11 @@ CBeamResults CBeamAnalysis::Analyse() const
 
     std::vector<double> vReactions;
     AddReactions(stiffness.K.data(), m_vR, F.data(), D.data(), vReactions);
+    m_EndLoads.AddTo(vReactions);
 
+    // The point loads standing on stations are tallied span by span in load order, then the
+    // end supports' loads, as the fast solver tallies them.
+    CStationLoadTally tally;
     std::vector<CMbrResults> vMbrRes;
     vMbrRes.reserve(nSpans);
     double s = 0.0;
@@ -69,13 +74,23 @@ CBeamResults CBeamAnalysis::Analyse() const
         double f[4];
         MemberEndForces(&stiffness.km[16 * i], &fea[4 * i], d, f);
         CMbrResults mr = SpanResults(i, f, d);
+        for (const CLoad* load : m_vLoads)
+            if (load->m_nSpan == static_cast<int>(i) && load->m_nLoadType == LT_PL)
+                if (const auto* pl = dynamic_cast<const CLoadPL*>(load))
+                    tally.AddPointLoad(i, nSpans, SpanStations{mr.x.data(), nullptr, mr.x.size(), m_vL[i]},
+                                       pl->m_P * pl->m_Factor, pl->m_A);
         for (double& x : mr.x)
             x += s;
         s += m_vL[i];
         vMbrRes.push_back(std::move(mr));
     }
+    const size_t nStations = static_cast<size_t>(m_nPoints) + 3;
+    tally.AddEndSupportLoads(m_EndLoads, m_vR[0] == -1.0, nSpans, nStations);
 
-    return CBeamResults(*m_pBeam, std::move(vMbrRes), std::move(vReactions));
+    CBeamResults results(*m_pBeam, std::move(vMbrRes), std::move(vReactions));
+    tally.Finish([&](size_t st) { return results.m_vMbrRes[st / nStations].V[st % nStations]; },
+                 results.m_vShearAtLoads);
+    return results;
 }
 
 CMbrResults CBeamAnalysis::SpanResults(size_t i, const double f[4], const double d[4]) const

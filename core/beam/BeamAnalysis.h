@@ -29,6 +29,8 @@ public:
     std::vector<double> m_vEI;
     std::vector<double> m_vR;
     std::vector<CLoad*> m_vLoads;
+    // Point loads standing on an end support alone: added to its reaction after the solve.
+    EndSupportLoads m_EndLoads;
 
 private:
     CMbrResults SpanResults(size_t i, const double f[4], const double d[4]) const;

@@ -12,7 +12,9 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/beam/Beam.h"
 #include "core/beam/Load.h"
+#include "core/beam/ShearAtLoad.h"
 
 // Stations of one span: x from the span's start and their squares. The first and the last
 // station repeat the span's ends; the inner ones (1 to n - 2) rise strictly.
@@ -88,7 +90,9 @@ inline FixedEndActions EndMomentFixedEnd(double Ma, double Mb, double L);
 // 0 at the first and the last.
 inline void EndMomentEffects(double Ma, double Mb, const SpanStations& s, const SpanEffects& e, bool bAdd = false);
 inline void AddUniformLoadEffects(double w, const SpanStations& s, const SpanEffects& e);
-inline void AddPointLoadEffects(double P, double a, const SpanStations& s, const SpanEffects& e);
+// Returns the first inner station at or after the load (n - 1 when none), or
+// CStationLoadTally::kUnknownStation for a position that is not a number.
+inline size_t AddPointLoadEffects(double P, double a, const SpanStations& s, const SpanEffects& e);
 inline void AddPartialLoadEffects(double w, double a, double c, const SpanStations& s, const SpanEffects& e);
 
 // Moment and shear 0 at the repeated span ends; rotation and deflection divided by EI and
@@ -98,6 +102,46 @@ inline void FinishSpanEffects(double EI, const double d[4], const SpanStations& 
 // Member end forces of span i: its fixed-end actions plus its stiffness times its end
 // displacements.
 inline void MemberEndForces(const double km[16], const double fea[4], const double d[4], double f[4]);
+
+// The point loads of one solve that stand on stations, tallied as the solver meets them and
+// turned into ShearAtLoad once the shears are known. Both solvers tally the same loads in
+// the same order, so they give the same values bit for bit. Its room stays from solve to
+// solve.
+class CStationLoadTally {
+public:
+    void Clear() { m_nEntries = 0; }
+    // Room for the stations of this many point loads, so that a solve allocates nothing.
+    void Reserve(size_t nPointLoads);
+    static constexpr size_t kUnknownStation = static_cast<size_t>(-1);
+    // A point load P at a from the start of span i (nSpans spans, s.n stations each); on a
+    // support it stands on the next span's first station too, or on the previous one's last.
+    // k0: the first inner station at or after the load, when the caller has it
+    // (AddPointLoadEffects).
+    void AddPointLoad(size_t i, size_t nSpans, const SpanStations& s, double P, double a, size_t k0 = kUnknownStation);
+    // The loads bearing on an end support alone (bFirstReported: the first support reports
+    // a reaction, so reaction 0 is that end's): its station next to the span.
+    void AddEndSupportLoads(const EndSupportLoads& e, bool bFirstReported, size_t nSpans, size_t nStations);
+    // out = every station tallied, in station order; V(station) gives its own shear.
+    template <class Shear>
+    void Finish(const Shear& V, std::vector<ShearAtLoad>& out);
+    size_t GetBytes() const { return m_vEntries.capacity() * sizeof(Entry); }
+
+private:
+    struct Entry {
+        size_t station;
+        double P;
+        bool bCountedLeft; // in the station's own value as passed
+    };
+    void Add(size_t station, double P, bool bCountedLeft)
+    {
+        if (m_nEntries == m_vEntries.size())
+            m_vEntries.resize(m_vEntries.empty() ? 16 : 2 * m_vEntries.size());
+        m_vEntries[m_nEntries++] = {station, P, bCountedLeft};
+    }
+
+    std::vector<Entry> m_vEntries;
+    size_t m_nEntries = 0;
+};
 
 // Inline: the solvers call them for every load at every position.
 
@@ -229,7 +273,7 @@ inline void AddUniformLoadEffects(double w, const SpanStations& s, const SpanEff
     }
 }
 
-inline void AddPointLoadEffects(double P, double a, const SpanStations& s, const SpanEffects& e)
+inline size_t AddPointLoadEffects(double P, double a, const SpanStations& s, const SpanEffects& e)
 {
     const double L = s.L;
     const double* x = s.x;
@@ -237,10 +281,11 @@ inline void AddPointLoadEffects(double P, double a, const SpanStations& s, const
     const size_t n = s.n;
     const double b = std::max(L - a, 0.0);
     const double A = P * b / L;
+    size_t k0 = CStationLoadTally::kUnknownStation;
     if (std::isfinite(a) && n >= 2) {
         // The stations left of the load and those at or right of it, without a test per
         // station.
-        const size_t k0 = beam_formulas_detail::FirstAtOrAfter(x, n, a);
+        k0 = beam_formulas_detail::FirstAtOrAfter(x, n, a);
         for (size_t k = 1; k < k0; ++k) {
             e.V[k] += A;
             e.M[k] += A * x[k];
@@ -265,6 +310,7 @@ inline void AddPointLoadEffects(double P, double a, const SpanStations& s, const
             e.D[k] += A * x2[k] * x[k] / 6.0 - P * pk * pk * pk / 6.0 + C * x[k];
         }
     }
+    return k0;
 }
 
 inline void AddPartialLoadEffects(double w, double a, double c, const SpanStations& s, const SpanEffects& e)
@@ -347,5 +393,80 @@ inline void MemberEndForces(const double km[16], const double fea[4], const doub
         f[r] = fea[r];
         for (int c = 0; c < 4; ++c)
             f[r] += km[4 * r + c] * d[c];
+    }
+}
+
+inline void CStationLoadTally::Reserve(size_t nPointLoads)
+{
+    // A load stands on at most one station of its span and one of the next (stations are
+    // far more than 2e-6 m apart), and two loads may bear on the end supports.
+    const size_t n = 2 * nPointLoads + 2;
+    if (m_vEntries.size() < n)
+        m_vEntries.resize(n);
+}
+
+inline void CStationLoadTally::AddPointLoad(size_t i, size_t nSpans, const SpanStations& s, double P, double a,
+                                            size_t k0)
+{
+    const size_t n = s.n;
+    // A load off its span has no effect on it (the solvers never place one there).
+    if (!(a >= 0.0 && a <= s.L) || n < 3)
+        return;
+    const size_t o = i * n;
+    if (k0 == kUnknownStation)
+        k0 = beam_formulas_detail::FirstAtOrAfter(s.x, n, a);
+    // The stations within the tolerance lie next to the first one at or after the load.
+    size_t k = k0;
+    while (k > 1 && s.x[k - 1] - a >= -kLoadOnStation)
+        --k;
+    // Counted left where the load's effects count it as passed: x - a >= 0.
+    for (; k + 1 < n && s.x[k] - a <= kLoadOnStation; ++k)
+        Add(o + k, P, s.x[k] - a >= 0.0);
+    // A load on the support at the span's end belongs to this span; at its start, to the
+    // previous one's end, where it is never placed but for rounding.
+    if (a >= s.L - kLoadOnStation && i + 1 < nSpans)
+        Add(o + n + 1, P, true);
+    if (a <= kLoadOnStation && i > 0)
+        Add(o - 2, P, false);
+}
+
+inline void CStationLoadTally::AddEndSupportLoads(const EndSupportLoads& e, bool bFirstReported, size_t nSpans,
+                                                  size_t nStations)
+{
+    if (nSpans == 0 || nStations < 3)
+        return;
+    for (int slot = 0; slot < 2; ++slot) {
+        if (e.index[slot] < 0)
+            continue;
+        // At the first support the load is left of the first station, at the last right of
+        // the last.
+        if (e.index[slot] == 0 && bFirstReported)
+            Add(1, e.sum[slot], true);
+        else
+            Add(nSpans * nStations - 2, e.sum[slot], false);
+    }
+}
+
+template <class Shear>
+void CStationLoadTally::Finish(const Shear& V, std::vector<ShearAtLoad>& out)
+{
+    out.clear();
+    // Usually none or a few, nearly in order: an insertion sort, stable so that the loads
+    // of a station are summed in the order they came.
+    Entry* v = m_vEntries.data();
+    for (size_t i = 1; i < m_nEntries; ++i) {
+        const Entry e = v[i];
+        size_t j = i;
+        for (; j > 0 && v[j - 1].station > e.station; --j)
+            v[j] = v[j - 1];
+        v[j] = e;
+    }
+    for (size_t i = 0; i < m_nEntries;) {
+        const size_t station = v[i].station;
+        double left = 0.0, right = 0.0;
+        for (; i < m_nEntries && v[i].station == station; ++i)
+            (v[i].bCountedLeft ? left : right) += v[i].P;
+        const double own = V(station);
+        out.push_back({station, own + left, own - right});
     }
 }

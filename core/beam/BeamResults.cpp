@@ -33,4 +33,6 @@ void CBeamResults::ZeroResults(int type)
         mr.ZeroResults(type);
     if (type == 4 || type == 5)
         std::fill(m_vReactions.begin(), m_vReactions.end(), 0.0);
+    if (type == 1 || type < 0 || type > 4) // as CMbrResults::ZeroResults zeroes the shears
+        m_vShearAtLoads.clear();
 }

@@ -5,6 +5,7 @@
 #include "core/archive/ArchiveFwd.h"
 #include "core/beam/Beam.h"
 #include "core/beam/MbrResults.h"
+#include "core/beam/ShearAtLoad.h"
 
 enum BeamResultsType : int {
     BRT_MOMENT = 0,
@@ -28,7 +29,7 @@ public:
     void GetResults(std::vector<double>& x, std::vector<double>& y, BeamResultsType type) const;
 
     // 0 moments, 1 shears, 2 rotations, 3 deflections, 4 rotations and reactions,
-    // 5 every effect and reaction; the stations stay.
+    // 5 every effect and reaction; the stations stay. Zeroed shears have no sides.
     void ZeroResults(int type);
 
     std::vector<double> GetReactions() const { return m_vReactions; }
@@ -37,6 +38,9 @@ public:
     std::shared_ptr<CBeam> m_pBeam;
     std::vector<CMbrResults> m_vMbrRes;
     std::vector<double> m_vReactions;
+    // The stations with point loads standing on them, with the shear on either side of the
+    // loads (the stations' own values show one side). Not saved: nothing saves beam results.
+    std::vector<ShearAtLoad> m_vShearAtLoads;
 
 private:
     QEL_DECLARE_SERIALIZE;

@@ -64,7 +64,7 @@ CFastBeamSolver::CFastBeamSolver(const CBeam& beam, int nPoints) : m_Beam(beam)
         s += L;
     }
 
-    m_vLoads.resize(16);
+    GrowLoads();
     m_fea.assign(4 * m_nSpans, 0.0);
     m_F.assign(N, 0.0);
     m_D.assign(N, 0.0);
@@ -132,12 +132,28 @@ void CFastBeamSolver::Solve(bool bRotationDeflection, bool bMembers)
     AddReactions(m_K.data(), m_vR, m_F.data(), D, m_vReactions);
     m_EndLoads.AddTo(m_vReactions);
 
-    for (size_t i = 0; bMembers && i < m_nSpans; ++i) {
+    m_vShearAtLoads.clear();
+    if (!bMembers)
+        return;
+    // The point loads on stations are tallied span by span as their effects are added (as
+    // CBeamAnalysis::Analyse tallies them), then the end supports' loads.
+    m_Tally.Clear();
+    for (size_t i = 0; i < m_nSpans; ++i) {
         const double* d = &D[2 * i];
         double f[4];
         MemberEndForces(&m_km[16 * i], &m_fea[4 * i], d, f);
         SpanResults(i, f, d, bRotationDeflection);
     }
+    m_Tally.AddEndSupportLoads(m_EndLoads, m_vR[0] == -1.0, m_nSpans, m_nStations);
+    m_Tally.Finish([this](size_t st) { return m_vV[st]; }, m_vShearAtLoads);
+}
+
+void CFastBeamSolver::GrowLoads()
+{
+    m_vLoads.resize(m_vLoads.empty() ? 16 : 2 * m_vLoads.size());
+    // The stations the loads may stand on, so that a solve never grows them.
+    m_Tally.Reserve(m_vLoads.size());
+    m_vShearAtLoads.reserve(2 * m_vLoads.size() + 2);
 }
 
 // Built for AVX-512, AVX2 and the baseline (no fused multiply-add anywhere, so every clone
@@ -160,7 +176,7 @@ void CFastBeamSolver::SpanResults(size_t i, const double f[4], const double d[4]
             continue;
         switch (p.kind) {
         case kUDL: AddUniformLoadEffects(p.v, s, e); break;
-        case kPL: AddPointLoadEffects(p.v, p.a, s, e); break;
+        case kPL: m_Tally.AddPointLoad(i, m_nSpans, s, p.v, p.a, AddPointLoadEffects(p.v, p.a, s, e)); break;
         default: AddPartialLoadEffects(p.v, p.a, p.c, s, e); break;
         }
     }
@@ -183,6 +199,8 @@ void CFastBeamSolver::ZeroResults(int type)
         zero(m_vDef);
         break;
     }
+    if (type == 1 || type < 0 || type > 4)
+        m_vShearAtLoads.clear();
     if (type == 4 || type == 5)
         zero(m_vReactions);
 }
@@ -205,7 +223,9 @@ CBeamResults CFastBeamSolver::MakeBeamResults() const
             mr.D.assign(m_vDef.begin() + from, m_vDef.begin() + to);
         }
     }
-    return CBeamResults(m_Beam, std::move(vMbr), m_vReactions);
+    CBeamResults res(m_Beam, std::move(vMbr), m_vReactions);
+    res.m_vShearAtLoads = m_vShearAtLoads;
+    return res;
 }
 
 size_t CFastBeamSolver::GetBytes() const
@@ -214,5 +234,6 @@ size_t CFastBeamSolver::GetBytes() const
     return sizeof(*this) + heap(m_Beam.m_vL) + heap(m_Beam.m_vEI) + heap(m_Beam.m_vR) + heap(m_vL) + heap(m_vEI) +
            heap(m_vR) + heap(m_K) + heap(m_LU) + heap(m_km) + heap(m_vXLocal) + heap(m_vX2) + heap(m_vX) +
            heap(m_vForward) + heap(m_vBackward) + heap(m_vBackCols) + heap(m_vLoads) + heap(m_fea) + heap(m_F) +
-           heap(m_D) + heap(m_vReactions) + heap(m_vM) + heap(m_vV) + heap(m_vRot) + heap(m_vDef);
+           heap(m_D) + heap(m_vReactions) + heap(m_vM) + heap(m_vV) + heap(m_vRot) + heap(m_vDef) + m_Tally.GetBytes() +
+           heap(m_vShearAtLoads);
 }

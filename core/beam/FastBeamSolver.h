@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "core/beam/Beam.h"
+#include "core/beam/BeamFormulas.h"
 #include "core/beam/BeamResults.h"
+#include "core/beam/ShearAtLoad.h"
 
 // Solves one beam for many load arrangements. The stiffness band, its elimination, the
 // stations and the member matrices depend only on the beam, so they are built once; each
@@ -54,6 +56,9 @@ public:
     const std::vector<double>& GetR() const { return m_vRot; }
     const std::vector<double>& GetD() const { return m_vDef; }
     const std::vector<double>& GetReactions() const { return m_vReactions; }
+    // The stations with point loads standing on them and the shear either side of the
+    // loads, as CBeamResults::m_vShearAtLoads; none without moments and shears.
+    const std::vector<ShearAtLoad>& GetShearAtLoads() const { return m_vShearAtLoads; }
 
     // What the solver holds: its own size and every buffer it owns.
     size_t GetBytes() const;
@@ -75,9 +80,10 @@ private:
     void Push(const Piece& p)
     {
         if (m_nLoads == m_vLoads.size())
-            m_vLoads.resize(m_vLoads.empty() ? 16 : 2 * m_vLoads.size());
+            GrowLoads();
         m_vLoads[m_nLoads++] = p;
     }
+    void GrowLoads();
     void SpanResults(size_t i, const double f[4], const double d[4], bool bRotationDeflection);
 
     CBeam m_Beam;
@@ -118,4 +124,6 @@ private:
     std::vector<double> m_vV;
     std::vector<double> m_vRot;
     std::vector<double> m_vDef;
+    CStationLoadTally m_Tally;
+    std::vector<ShearAtLoad> m_vShearAtLoads;
 };

@@ -62,6 +62,32 @@ void FoldBeamOutput(CEnvelope& env, const CBeamResults& res, Member values, doub
     }
 }
 
+// Where point loads stand on stations, the shear on either side of them as well: both are
+// limits of positions just beside the loads, so the envelope does not depend on the way the
+// loads travel.
+void FoldShearAtLoads(CEnvelope& env, const CBeamResults& res, double x, const std::shared_ptr<CLoadModel>& pLM)
+{
+    const size_t n = std::min(env.m_vMax.size(), env.m_vMin.size());
+    for (const ShearAtLoad& s : res.m_vShearAtLoads) {
+        if (s.station >= n)
+            continue;
+        // The station's place along the beam, as the stations' own fold writes it.
+        size_t k = s.station;
+        const CMbrResults* mr = nullptr;
+        for (const CMbrResults& m : res.m_vMbrRes) {
+            if (k < m.x.size()) {
+                mr = &m;
+                break;
+            }
+            k -= m.x.size();
+        }
+        if (!mr)
+            continue;
+        FoldStation(env, s.station, s.justLeft, mr->x[k], x, LET_SHEAR, pLM);
+        FoldStation(env, s.station, s.justRight, mr->x[k], x, LET_SHEAR, pLM);
+    }
+}
+
 size_t StationCount(const CBeamResults& res)
 {
     size_t n = 0;
@@ -186,6 +212,7 @@ void CEnvelopeResults::AddResults(const std::shared_ptr<CBeamResults>& pResults,
 
     FoldBeamOutput(*m_pEnvBMD, res, &CMbrResults::M, x, LET_MOMENT, pLM);
     FoldBeamOutput(*m_pEnvSFD, res, &CMbrResults::V, x, LET_SHEAR, pLM);
+    FoldShearAtLoads(*m_pEnvSFD, res, x, pLM);
 
     for (int i = 0; i < m_nReactions; ++i) {
         const double r = res.m_vReactions[static_cast<size_t>(i)];

@@ -19,14 +19,22 @@
 #include <vector>
 
 #include "AppTestUtil.h"
+#include "MovingLoadFixture.h"
 #include "app/AppIds.h"
 #include "app/AppLook.h"
 #include "app/ChildFrame.h"
+#include "app/doc/DocWindows.h"
+#include "app/doc/QELDoc.h"
 #include "app/OutputWnd.h"
 #include "app/TabGroups.h"
 #include "app/tree/ElementView.h"
 #include "app/tree/ViewTree.h"
+#include "controls/chart/ChartAxis.h"
+#include "controls/chart/ChartAxisLabel.h"
+#include "controls/chart/ChartCtrl.h"
+#include "controls/chart/ChartLegend.h"
 #include "controls/grid/GridCtrl.h"
+#include "ui/views/QELViewBase.h"
 
 using namespace qeltest;
 
@@ -123,7 +131,7 @@ QRect TextBox(const QFontMetrics& fm, const QString& text, const QRect& within, 
     return {within.left() + left, within.center().y() - h / 2, fm.horizontalAdvance(text) + 2, h};
 }
 
-class AppLookContrast : public AppFixture {
+class AppLookContrast : public MovingLoadFixture {
 protected:
     // A table as the result windows show one: a row of reference-set names above the
     // headings, the rows numbered in the fixed first column.
@@ -161,7 +169,33 @@ protected:
             Quit();
         for (CGridCtrl* g : m_Grids)
             delete g;
-        AppFixture::TearDown();
+        MovingLoadFixture::TearDown();
+    }
+
+    // What a result window draws itself: the description line above its table or graph,
+    // and in a graph the texts of its charts (the first chart stands for them all).
+    void MeasureResultWindow(LookReport& report, CChildFrame* f, const std::string& which)
+    {
+        Activate(f);
+        auto* view = dynamic_cast<CQELViewBase*>(CWnd::FromHandle(f->GetView()));
+        ASSERT_NE(view, nullptr) << which;
+        QWidget* client = view->GetClientWidget();
+        const QImage image = client->grab().toImage();
+        const QRect title(view->m_nGapLeft, view->m_nGapTop, client->width() - view->m_nGapLeft - view->m_nGapRight,
+                          view->m_nTitleHeight);
+        EXPECT_GT(title.height(), 0) << which;
+        report.Add(which + " description", image, title);
+        CChartCtrl* chart = nullptr;
+        for (QWidget* w : f->GetView()->findChildren<QWidget*>())
+            if ((chart = dynamic_cast<CChartCtrl*>(CWnd::FromHandle(w))) != nullptr)
+                break;
+        if (!chart)
+            return;
+        const QImage drawn = chart->GetClientWidget()->grab().toImage();
+        for (int side : {CChartCtrl::LeftAxis, CChartCtrl::BottomAxis})
+            if (CChartAxis* axis = chart->GetAxis(side); axis && axis->GetLabel())
+                report.Add(which + " axis label", drawn, axis->GetLabel()->m_LabelRect.ToQRect());
+        report.Add(which + " legend", drawn, chart->GetLegend()->m_ObjectRect.ToQRect().adjusted(2, 2, -2, -2));
     }
 
     // The fixed cells' texts: the reference-set names, the headings and the row numbers.
@@ -226,6 +260,8 @@ protected:
         QTabBar* tabs = CTabGroups::TabBarOf(f.GetMdiArea());
         for (int i = 0; tabs && i < tabs->count(); ++i) {
             const QRect r = tabs->tabRect(i);
+            if (!tabs->rect().contains(r))
+                continue; // scrolled out of sight
             const int w = tabs->fontMetrics().horizontalAdvance(tabs->tabText(i));
             // Centred in the tab, less the slant and the close button it may carry.
             const QRect text(r.center().x() - w / 2 - 6, r.top() + 4, w + 12, r.height() - 7);
@@ -267,6 +303,28 @@ protected:
         progress->setValue(0);
     }
 
+    // The case window's main view with a load model on show: its summary of the model.
+    void MeasureCaseWindow(LookReport& report, int nLook)
+    {
+        CChildFrame* pCase = nullptr;
+        for (CChildFrame* f : Frame().GetChildFrames(app->GetDocument()))
+            if (f->IsCaseWindow())
+                pCase = f;
+        ASSERT_NE(pCase, nullptr);
+        Activate(pCase);
+        app->GetDocument()->GetMainView()->FillAxleGrid(app->GetDocument()->m_vLoadModel.front());
+        ProcessEvents();
+        QWidget* view = pCase->GetView();
+        auto* summary = view->findChild<QLabel*>(QStringLiteral("ElementSummary"));
+        ASSERT_NE(summary, nullptr);
+        const QImage image = view->grab().toImage();
+        const QString first = summary->text().section(QLatin1Char('\n'), 0, 0);
+        const QRect line(summary->geometry().topLeft(),
+                         QSize(summary->fontMetrics().horizontalAdvance(first) + 2, summary->fontMetrics().height()));
+        report.Add("case window summary", image, line);
+        pCase->grab().save(ScreenshotFile(QStringLiteral("look-%1-case.png").arg(nLook)));
+    }
+
     std::vector<CGridCtrl*> m_Grids;
 };
 
@@ -275,6 +333,8 @@ TEST_F(AppLookContrast, EveryLookShowsItsTextsReadably)
     Start();
     Frame().showNormal();
     Frame().resize(1200, 820);
+    // Result windows with their description lines: a moving load's table and graph.
+    ASSERT_NO_FATAL_FAILURE(RunMovingLoad());
     // A grid made before the looks change, as one the user keeps open while picking them.
     CGridCtrl* kept = AddTable(L"1 - kept table");
     // Diagnostics and Settings share their place as tabs.
@@ -287,10 +347,18 @@ TEST_F(AppLookContrast, EveryLookShowsItsTextsReadably)
     size_t nMeasured = 0;
     for (const CAppLook& look : GetAppLooks()) {
         ASSERT_TRUE(Frame().ExecuteCommand(look.nID)) << look.nID;
+        LookReport report;
+        MeasureResultWindow(report, grid, "result table");
+        MeasureResultWindow(report, plot, "result graph");
+        MeasureCaseWindow(report, look.nID);
+        for (CChildFrame* f : {grid, plot}) {
+            Activate(f);
+            f->grab().save(ScreenshotFile(
+                QStringLiteral("look-%1-result-%2.png").arg(look.nID).arg(f == grid ? "table" : "graph")));
+        }
         // A grid made in the look.
         CGridCtrl* fresh = AddTable((L"2 - table in look " + std::to_wstring(look.nID)).c_str());
         ProcessEvents();
-        LookReport report;
         MeasureFixedCells(report, *kept, "kept table");
         MeasureFixedCells(report, *fresh, "new table");
         MeasureFrame(report);
@@ -305,7 +373,7 @@ TEST_F(AppLookContrast, EveryLookShowsItsTextsReadably)
         Frame().GetActiveChild()->close();
         ProcessEvents();
     }
-    EXPECT_GE(nMeasured, 16u) << "some of the places were not found";
+    EXPECT_GE(nMeasured, 23u) << "some of the places were not found";
     EXPECT_TRUE(failures.empty()) << "text below " << kMinContrast << ":1 against its ground\n" << failures;
     Frame().ExecuteCommand(kDefaultAppLook);
 }

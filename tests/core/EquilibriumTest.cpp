@@ -245,4 +245,41 @@ TEST(Equilibrium, EveryPositionOfAMovingRunBalances)
     }
 }
 
+// The shear just inside an end support is that support's reaction: nothing else lies left
+// of the first station (right of the last). An axle standing on the support bears on it,
+// and the envelope takes the shear on either side of the axle, one of which is the reaction
+// itself; so at every position the envelope reaches the reaction, whichever way it travels.
+TEST(Equilibrium, TheShearJustInsideAnEndSupportReachesItsReaction)
+{
+    std::mt19937_64 rng(57);
+    for (int n = 0; n < 40; ++n) {
+        const RandomCase c = MakeCase(rng);
+        auto bridge = BeamOf(c.spans, c.EI);
+        const double step = (n % 2 == 0) ? 0.1 : 0.5;
+        for (AnalysisPath path : {AnalysisPath::Literal, AnalysisPath::Fast}) {
+            int nSteps = 0;
+            double s = step;
+            CMovingLoadAnalysis a(bridge, std::make_shared<CLoadModel>(c.model), qeltest::TestOptions(path));
+            const auto r = a.Analyse(Stepping{.bByStep = true, .step = s, .nSteps = nSteps}, CAnalysisFeedback::None());
+            const CEnvelope& v = *r->GetEnvSFD();
+            const CEnvelope& first = *r->GetEnvReaction(0);
+            const CEnvelope& last = *r->GetEnvReaction(static_cast<int>(r->GetEnvReactions().size()) - 1);
+            // The real end values sit inside the repeated ends that close the diagram.
+            const size_t i0 = 1, i1 = v.m_vMax.size() - 2;
+            double scale = 1.0;
+            for (const auto& pl : c.model.m_vPL)
+                scale += std::abs(pl.magnitude);
+            const double tol = 1e-9 * scale * (1.0 + bridge->GetBeam()->m_Length);
+            const std::string what =
+                "case " + std::to_string(n) + (path == AnalysisPath::Literal ? ", literal" : ", fast");
+            EXPECT_GE(v.m_vMax[i0].val, first.GetMaxEffect().val - tol) << what << ", first support";
+            EXPECT_LE(v.m_vMin[i0].val, first.GetMinEffect().val + tol) << what << ", first support";
+            EXPECT_LE(v.m_vMin[i1].val, -last.GetMaxEffect().val + tol) << what << ", last support";
+            EXPECT_GE(v.m_vMax[i1].val, -last.GetMinEffect().val - tol) << what << ", last support";
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+}
+
 } // namespace

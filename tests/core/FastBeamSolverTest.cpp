@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -98,6 +99,14 @@ void ExpectSame(const CBeamResults& ref, const CFastBeamSolver& s, bool bRotDefl
     EXPECT_TRUE(Same(y, s.GetM())) << what << " moment";
     ref.GetResults(x, y, BRT_SHEAR);
     EXPECT_TRUE(Same(y, s.GetV())) << what << " shear";
+    const std::vector<ShearAtLoad>& a = ref.m_vShearAtLoads;
+    const std::vector<ShearAtLoad>& b = s.GetShearAtLoads();
+    EXPECT_EQ(a.size(), b.size()) << what << " stations under point loads";
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        EXPECT_EQ(a[i].station, b[i].station) << what;
+        EXPECT_TRUE(Same({a[i].justLeft, a[i].justRight}, {b[i].justLeft, b[i].justRight}))
+            << what << " station " << a[i].station;
+    }
     if (!bRotDefl)
         return;
     ref.GetResults(x, y, BRT_ROTATION);

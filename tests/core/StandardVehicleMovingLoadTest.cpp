@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <utility>
 
 #include "core/analysis/EnvelopeRunner.h"
 #include "core/analysis/MovingLoadAnalysis.h"
@@ -80,19 +79,19 @@ TEST(StandardVehicleMovingLoad, MomentEnvelopeOnATwentyMetreSpanMatchesHandStati
 // The whole NAASRA 1976 family as Insert adds it (10 spacings S of 3 m to 8 m) on a 20 m
 // span. The largest shear is next to a support: the T44 truck with S = 3 m, axles of 48 kN
 // and 4 x 96 kN at 0, 3.7, 4.9, 7.9 and 9.1 m behind the front, its rear axle entering first.
-// With an axle within 1 mm of the support bearing on it, the shear just right of the left
-// support is the left reaction, V = sum P (L - a) / L, a being each axle's distance from it;
-// the truck counts for reactions too, so its allowance is 0.1.
-//  At a step of 0.05 m the rear axle stops 0.05 m in, the others at 1.25, 4.25, 5.45, 9.15:
-//  1.1 [96 (19.95 + 18.75 + 15.75 + 14.55) + 48 x 10.85] / 20 = 392.964 kN.
+// The shear just right of the left support is the left reaction, V = sum P (L - a) / L, a
+// being each axle's distance from it; an axle standing on the support bears on it, and the
+// shear takes it on either side of the station, so with it counted in the span V is the
+// whole reaction. The truck counts for reactions too, so its allowance is 0.1.
+// The left reaction is largest with the rear axle on the support:
+//  1.1 [96 (20 + 18.8 + 15.8 + 14.6) + 48 x 10.9] / 20 = 394.152 kN,
+// which a step of 0.05 m reaches (the rear axle stops on the support).
 //  The default 20 steps move the truck by 1 m, shortened only where an axle reaches an event
-//  point, 1 m inside a support: the rear axle stands 0.8 m in, then on the event point. At
-//  0.8 m (the others at 2.0, 5.0, 6.2, 9.9): 1.1 [96 (19.2 + 18 + 15 + 13.8) + 48 x 10.1] / 20
-//  = 375.144 kN. The lane load for shear, 12.5 kN/m and 154 kN with an allowance of 16 / 60,
-//  reaches (125 + 154 x 19.95 / 20) x 1.2667 = 352.9 kN at most: the truck governs both.
-// The left reaction is largest with the rear axle on the support, bearing on it whole:
-//  1.1 [96 (20 + 18.8 + 15.8 + 14.6) + 48 x 10.9] / 20 = 394.152 kN, which the fine step
-//  reaches; the 20 steps never put an axle there and give the 375.144 kN of the shear.
+//  point, 1 m inside a support: the rear axle stands 0.8 m in, then on the event point, never
+//  on the support. At 0.8 m (the others at 2.0, 5.0, 6.2, 9.9): 1.1 [96 (19.2 + 18 + 15 +
+//  13.8) + 48 x 10.1] / 20 = 375.144 kN. The lane load for shear, 12.5 kN/m and 154 kN with
+//  an allowance of 16 / 60, reaches (125 + 154 x 19.95 / 20) x 1.2667 = 352.9 kN at most: the
+//  truck governs both.
 TEST(StandardVehicleMovingLoad, SupportShearNeedsAFineStepEventPointsLieOneMetreIn)
 {
     CLMEFactory f;
@@ -108,7 +107,7 @@ TEST(StandardVehicleMovingLoad, SupportShearNeedsAFineStepEventPointsLieOneMetre
     } cases[] = {
         {"20 steps", false, 20, 0.0, 1.1 * (96 * (19.2 + 18 + 15 + 13.8) + 48 * 10.1) / 20,
          1.1 * (96 * (19.2 + 18 + 15 + 13.8) + 48 * 10.1) / 20},
-        {"0.05 m", true, 0, 0.05, 1.1 * (96 * (19.95 + 18.75 + 15.75 + 14.55) + 48 * 10.85) / 20,
+        {"0.05 m", true, 0, 0.05, 1.1 * (96 * (20 + 18.8 + 15.8 + 14.6) + 48 * 10.9) / 20,
          1.1 * (96 * (20 + 18.8 + 15.8 + 14.6) + 48 * 10.9) / 20},
     };
     for (Case& c : cases) {
@@ -126,19 +125,23 @@ TEST(StandardVehicleMovingLoad, SupportShearNeedsAFineStepEventPointsLieOneMetre
         EXPECT_EQ(r.GetLoadModelName(), L"T44 truck: S = 3.000");
     }
     EXPECT_NEAR(cases[0].shear, 375.144, 1e-9);
-    EXPECT_NEAR(cases[1].shear, 392.964, 1e-9);
+    EXPECT_NEAR(cases[1].shear, 394.152, 1e-9);
 
-    // The same for one 100 kN axle on the span: V = P (L - a) / L, 95 kN with the axle on the
-    // event point at a = 1 m whatever the step of 1 m, 99.75 kN at a = 0.05 m.
+    // The same for one 100 kN axle on the span: V = P (L - a) / L. Whatever the step, the axle
+    // stands on the support at the first position that reaches the beam (the run starts one
+    // step before it), where the shear just right of it is the whole 100 kN; at a = 1 m, the
+    // event point a step of 1 m stops on, it would be 95 kN.
     auto axle = qeltest::PointLoad(100.0, L"100 kN axle");
-    for (const auto& [step, shear] : {std::pair{1.0, 95.0}, std::pair{0.05, 99.75}}) {
+    for (double step : {1.0, 0.05, 0.3}) {
         SCOPED_TRACE(step);
         CMovingLoadAnalysis mla(bridge, axle, qeltest::TestOptions());
         int nSteps = 0;
         double s = step;
         auto env = mla.Analyse(Stepping{.bByStep = true, .step = s, .nSteps = nSteps}, CAnalysisFeedback::None());
         ASSERT_TRUE(env && env->HasEnvelopes());
-        EXPECT_NEAR(env->GetEnvSFD()->GetMaxEffect().val, shear, 1e-9);
+        const PointLoadEffect v = env->GetEnvSFD()->GetMaxEffect();
+        EXPECT_NEAR(v.val, 100.0, 1e-9);
+        EXPECT_NEAR(v.xLoadModel, 0.0, 1e-9);
     }
 }
 

@@ -532,9 +532,9 @@ void Scenario::MovingLoad()
                       QStringLiteral("MLA left end reaction"));
             CheckNear(ColumnMax(*reactions, QStringLiteral("Reaction 2 - Max")), 100.0, 0.01,
                       QStringLiteral("MLA right end reaction"));
-            // Shear next to the support, with the axle one step (s = 1 m) in:
-            // V = P(L - s)/L = 100 x 19 / 20 = 95 kN; on the support it causes no shear.
-            CheckNear(ColumnMax(*bmsf, QStringLiteral("SFD - Max")), 95.0, 0.01, QStringLiteral("MLA largest shear"));
+            // Shear just inside the support with the axle standing on it, counted in the span:
+            // the whole reaction, P = 100 kN (one step in it would be P(L - s)/L = 95 kN).
+            CheckNear(ColumnMax(*bmsf, QStringLiteral("SFD - Max")), 100.0, 0.01, QStringLiteral("MLA largest shear"));
         }
         grids[0]->showMaximized();
         d.Frame().GetMdiArea()->setActiveSubWindow(grids[0]);

@@ -193,9 +193,10 @@ TEST_F(GridViewTest, MovingLoadEnvelopeTable)
     // No load lifts a simple span: the minimum moment is 0 everywhere.
     EXPECT_NEAR(ColumnMin(grid, 4), 0.0, 1e-9);
     EXPECT_NEAR(ColumnMax(grid, 4), 0.0, 1e-9);
-    // End shear one step in: P (L - s) / L = 95, and -95 at the other end.
-    EXPECT_NEAR(ColumnMax(grid, 6), 95.0, 1e-6);
-    EXPECT_NEAR(ColumnMin(grid, 8), -95.0, 1e-6);
+    // End shear: the axle on the end support, counted in the span, gives the whole
+    // reaction P just inside it, and -P at the other end.
+    EXPECT_NEAR(ColumnMax(grid, 6), 100.0, 1e-6);
+    EXPECT_NEAR(ColumnMin(grid, 8), -100.0, 1e-6);
     EXPECT_FALSE(grid->IsCellEditable(1, 2));
 }
 
@@ -367,8 +368,9 @@ TEST_F(GridViewTest, BridgeRangeTablesListEveryBridge)
         EXPECT_NEAR(CellValue(grid, r, 3), kP * L[i] / 4, 1e-6);
         EXPECT_NEAR(CellValue(grid, r, 4), L[i] / 2, 1e-9);
         EXPECT_NEAR(CellValue(grid, r, 5), L[i] / 2, 1e-9);
-        EXPECT_NEAR(CellValue(grid, r, 9), kP * (L[i] - kStep) / L[i], 1e-6);
-        EXPECT_NEAR(CellValue(grid, r, 12), -kP * (L[i] - kStep) / L[i], 1e-6);
+        // The shear just inside an end support reaches its reaction, P.
+        EXPECT_NEAR(CellValue(grid, r, 9), kP, 1e-6);
+        EXPECT_NEAR(CellValue(grid, r, 12), -kP, 1e-6);
     }
     EXPECT_EQ(CellText(grid, 1, 1), L"10.00"); // spans with the settings' 2 decimals
 
@@ -434,7 +436,7 @@ TEST_F(GridViewTest, ReferenceSetAndCriticalRatioTables)
         for (int i = 0; i < 2; ++i) {
             const int r = i + 1;
             EXPECT_NEAR(CellValue(grid, r, 1), L[i], 1e-9);
-            const double endShear = kP * (L[i] - kStep) / L[i];
+            const double endShear = kP; // the shear just inside an end support: its reaction
             // The largest end reaction is P, with the axle standing on the support.
             const double first = c.bBMSF ? kP * L[i] / 4 : kP;
             if (c.scale > 0) {

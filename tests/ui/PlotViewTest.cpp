@@ -200,10 +200,11 @@ TEST_F(PlotViewTest, MovingLoadEnvelopesWithAndWithoutEachPosition)
     EXPECT_EQ(YTitle(view->m_vCharts[0]), L"Bending Moment Envelope (kNm)");
     series = Series(view->m_vCharts[1]);
     ASSERT_EQ(series.size(), 3u);
-    EXPECT_NEAR(MaxY(series[1]), 95.0, 1e-6);
-    EXPECT_NEAR(MinY(series[2]), -95.0, 1e-6);
+    // The axle on an end support: the shear just inside it is the reaction, P.
+    EXPECT_NEAR(MaxY(series[1]), 100.0, 1e-6);
+    EXPECT_NEAR(MinY(series[2]), -100.0, 1e-6);
     EXPECT_EQ(YTitle(view->m_vCharts[1]), L"Shear Force Envelope (kN)");
-    ExpectRounded(Axis(view->m_vCharts[1], 0), -95.0, 95.0);
+    ExpectRounded(Axis(view->m_vCharts[1], 0), -100.0, 100.0);
 
     // Each of the 22 positions as a light line, the beam again over them, then the envelopes.
     CPlotView* each = Open(2, 1);
@@ -291,8 +292,8 @@ TEST_F(PlotViewTest, CriticalValuesAgainstTheBridgeSpan)
         ExpectRounded(Axis(moment, 1), 10.0, 20.0);
         series = Series(view->m_vCharts[1]);
         ASSERT_EQ(series.size(), 2u);
-        EXPECT_NEAR(Ys(series[0])[1], 97.5, 1e-6);
-        EXPECT_NEAR(Ys(series[1])[1], -97.5, 1e-6);
+        EXPECT_NEAR(Ys(series[0])[1], 100.0, 1e-6); // the end shear reaches the reaction
+        EXPECT_NEAR(Ys(series[1])[1], -100.0, 1e-6);
 
         CPlotView* reactions = Open(2, 1);
         c.fill(reactions, false);

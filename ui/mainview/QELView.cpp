@@ -104,8 +104,11 @@ CQELView::CQELView(QWidget* pParent) : QWidget(pParent)
     m_sTitle = m_sAppName;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setAutoFillBackground(true);
+    // White in every look, so its texts are black in every look too (the instructions are
+    // painted black; the summary takes the palette).
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, Qt::black);
     setPalette(pal);
     OnInitialUpdate();
 }

@@ -126,9 +126,12 @@ void CQELViewBase::OnDraw(CDC* pDC)
     MakeTitleFont(bold);
     CFont* pOldFont = pDC->SelectObject(&bold);
     const int nOldMode = pDC->SetBkMode(TRANSPARENT);
+    // The ground is the look's face colour, so the text takes the look's colour for it.
+    const COLORREF crOldText = pDC->SetTextColor(GetSysColor(COLOR_BTNTEXT));
     CRect text = TitleRect();
     text.bottom = text.top + m_nTitleHeight;
     pDC->DrawText(m_sTitle, &text, TitleFormat());
+    pDC->SetTextColor(crOldText);
     pDC->SetBkMode(nOldMode);
     pDC->SelectObject(pOldFont);
 }
