@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QTest>
 #include <QWidget>
@@ -23,6 +24,7 @@
 #include "app/ChildFrame.h"
 #include "common/CpuDeadline.h"
 #include "app/MainFrame.h"
+#include "app/OutputWnd.h"
 #include "app/QELApp.h"
 #include "core/settings/Settings.h"
 #include "platform/profile/Profile.h"
@@ -128,6 +130,16 @@ protected:
     }
 
     CMainFrame& Frame() { return *app->GetMainFrame(); }
+
+    // Whether a line of the status log holds text.
+    bool Logged(const QString& text)
+    {
+        QListWidget* list = Frame().GetOutputWnd()->GetList();
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().contains(text))
+                return true;
+        return false;
+    }
 
     // The case's result window whose title ends with kind ("Grid", "Plot").
     CChildFrame* ResultWindow(const QString& kind)

@@ -73,14 +73,6 @@ protected:
         EXPECT_FALSE(Logged(QStringLiteral("Analysis execution stopped")));
     }
 
-    bool Logged(const QString& text)
-    {
-        QListWidget* list = Frame().GetOutputWnd()->GetList();
-        for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->text().contains(text))
-                return true;
-        return false;
-    }
 
     std::wstring Saved(const char* name)
     {

@@ -38,14 +38,6 @@ protected:
             n += f->IsCaseWindow();
         return n;
     }
-    bool Logged(const QString& text)
-    {
-        QListWidget* list = Frame().GetOutputWnd()->GetList();
-        for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->text().contains(text))
-                return true;
-        return false;
-    }
 };
 
 // The case window closed first, so that the four result windows are all the case has:

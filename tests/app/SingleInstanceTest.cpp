@@ -124,14 +124,6 @@ protected:
         AppFixture::TearDown();
     }
 
-    bool Logged(const QString& text)
-    {
-        QListWidget* list = Frame().GetOutputWnd()->GetList();
-        for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->text().contains(text))
-                return true;
-        return false;
-    }
 
     // An unchanged case whose ensemble run goes on far longer than the test.
     CQELDoc& StartLongRun()

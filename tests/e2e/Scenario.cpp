@@ -334,6 +334,20 @@ QTreeWidgetItem* TreeItem(Driver& d, const QString& text)
     return nullptr;
 }
 
+// The bridge range dialog answered: the 2-span family and the 100 kN axle at step.
+void AnswerBridgeRange(Driver& d, const QString& step)
+{
+    d.OnModal(QStringLiteral("Bridge Range Analysis"), [step](QWidget& dlg) {
+        auto* sets = Find<QListWidget>(dlg, IdName(IDC_LIST_BRIDGESETS));
+        ChooseRow(sets, RowOf(sets, QStringLiteral("1:1:50m 2-span")));
+        auto* models = Find<QListWidget>(dlg, IdName(IDC_LIST_LOADMODELS));
+        ChooseRow(models, RowOf(models, QStringLiteral("100 kN axle")));
+        Click(Find<QRadioButton>(dlg, IdName(IDC_USE_STEP)));
+        Type(Find<QLineEdit>(dlg, IdName(IDC_STEP_SIZE)), step);
+        Press(dlg, QStringLiteral("1"));
+    });
+}
+
 // A click, or a double click, on an element pane item, as a user does.
 void ClickTreeItem(Driver& d, const QString& text, bool bDouble)
 {
@@ -704,15 +718,7 @@ void Scenario::WaitForAnalysis(const QString& what)
 void Scenario::BridgeRange()
 {
     const int before = ResultWindowCount(d);
-    d.OnModal(QStringLiteral("Bridge Range Analysis"), [](QWidget& dlg) {
-        auto* sets = Find<QListWidget>(dlg, IdName(IDC_LIST_BRIDGESETS));
-        ChooseRow(sets, RowOf(sets, QStringLiteral("1:1:50m 2-span")));
-        auto* models = Find<QListWidget>(dlg, IdName(IDC_LIST_LOADMODELS));
-        ChooseRow(models, RowOf(models, QStringLiteral("100 kN axle")));
-        Click(Find<QRadioButton>(dlg, IdName(IDC_USE_STEP)));
-        Type(Find<QLineEdit>(dlg, IdName(IDC_STEP_SIZE)), QStringLiteral("0.5"));
-        Press(dlg, QStringLiteral("1"));
-    });
+    AnswerBridgeRange(d, QStringLiteral("0.5"));
     d.Menu({QStringLiteral("&Analysis"), QStringLiteral("&Bridge Range")});
     d.ExpectAnswered(QStringLiteral("Bridge Range"));
     WaitForAnalysis(QStringLiteral("the bridge range"));
@@ -1832,15 +1838,7 @@ void Scenario::HandOverDuringARun()
     // on end, unless stopped.
     const int nThreads = GetAnalysisThreads();
     SetAnalysisThreads(1);
-    d.OnModal(QStringLiteral("Bridge Range Analysis"), [](QWidget& dlg) {
-        auto* sets = Find<QListWidget>(dlg, IdName(IDC_LIST_BRIDGESETS));
-        ChooseRow(sets, RowOf(sets, QStringLiteral("1:1:50m 2-span")));
-        auto* models = Find<QListWidget>(dlg, IdName(IDC_LIST_LOADMODELS));
-        ChooseRow(models, RowOf(models, QStringLiteral("100 kN axle")));
-        Click(Find<QRadioButton>(dlg, IdName(IDC_USE_STEP)));
-        Type(Find<QLineEdit>(dlg, IdName(IDC_STEP_SIZE)), QStringLiteral("0.001"));
-        Press(dlg, QStringLiteral("1"));
-    });
+    AnswerBridgeRange(d, QStringLiteral("0.001"));
     d.Menu({QStringLiteral("&Analysis"), QStringLiteral("&Bridge Range")});
     d.ExpectAnswered(QStringLiteral("Bridge Range, finely"));
     QElapsedTimer runTime;

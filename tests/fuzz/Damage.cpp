@@ -77,6 +77,21 @@ void DeleteBytes(std::string& s, Rng& rng)
     s.erase(at, 1 + Pick(rng, 16));
 }
 
+// The byte-level change number op (0 to 4), which every kind of file takes.
+void ByteChange(size_t op, std::string& data, Rng& rng, std::string& ops)
+{
+    static constexpr struct {
+        const char* name;
+        void (*change)(std::string&, Rng&);
+    } kChanges[] = {{"flip", FlipBits},
+                    {"set", SetBytes},
+                    {"truncate", Truncate},
+                    {"insert", InsertBytes},
+                    {"delete", DeleteBytes}};
+    ops += kChanges[op].name;
+    kChanges[op].change(data, rng);
+}
+
 // A binary field of 1, 2, 4 or 8 bytes anywhere made to hold a telling number.
 void HugeField(std::string& s, Rng& rng)
 {
@@ -762,27 +777,13 @@ std::string DamageText(const std::string& seed, Rng& rng, std::string& ops)
     for (size_t n = 1 + Pick(rng, 3); n > 0; --n) {
         if (!ops.empty())
             ops += ", ";
-        switch (Pick(rng, 9)) {
+        const size_t op = Pick(rng, 9);
+        switch (op) {
         case 0:
-            ops += "flip";
-            FlipBits(data, rng);
-            break;
         case 1:
-            ops += "set";
-            SetBytes(data, rng);
-            break;
         case 2:
-            ops += "truncate";
-            Truncate(data, rng);
-            break;
         case 3:
-            ops += "insert";
-            InsertBytes(data, rng);
-            break;
-        case 4:
-            ops += "delete";
-            DeleteBytes(data, rng);
-            break;
+        case 4: ByteChange(op, data, rng, ops); break;
         case 5:
         case 6: {
             ops += "syntax";
@@ -835,25 +836,10 @@ std::string Damage(const std::string& seed, FileKind kind, FuzzRng& rng, std::st
         const size_t op = Pick(rng, bXml ? 19 : 9);
         switch (op) {
         case 0:
-            ops += "flip";
-            FlipBits(data, rng);
-            break;
         case 1:
-            ops += "set";
-            SetBytes(data, rng);
-            break;
         case 2:
-            ops += "truncate";
-            Truncate(data, rng);
-            break;
         case 3:
-            ops += "insert";
-            InsertBytes(data, rng);
-            break;
-        case 4:
-            ops += "delete";
-            DeleteBytes(data, rng);
-            break;
+        case 4: ByteChange(op, data, rng, ops); break;
         case 5:
         case 6:
             if (bXml) {
