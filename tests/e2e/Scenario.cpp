@@ -145,7 +145,15 @@ Script TypeFileName(const QString& path)
         // The name field's completion list would take keys meant for the field, depending on
         // what the folder holds at that moment; the driver types without it.
         edit->setCompleter(nullptr);
-        Type(edit, path);
+        // The dialog reads its folder on a thread of its own and, when that ends, may put
+        // the name of a file it picked back into the field as the typing goes on: a user
+        // would type the name again, and so does the driver.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            Type(edit, path);
+            QTest::qWait(50);
+            if (edit->text() == path)
+                break;
+        }
         Check(edit->text() == path, QStringLiteral("the file dialog's name field reads %1").arg(edit->text()));
         QAbstractButton* accept = buttons->button(QDialogButtonBox::Save);
         if (!accept)
