@@ -463,7 +463,9 @@ TEST(SingleInstanceSocket, RandomAndUnfinishedRequestsCostABoundedAmountAndOpenN
     EXPECT_TRUE(first.GetPending().isEmpty()) << "a request never confirmed was queued";
     // The clients' own descriptors are this process's too.
     EXPECT_LE(OpenDescriptors() - fdsBefore, static_cast<int>(clients.size()) + CInstanceServer::kMaxConnections + 4);
-    EXPECT_LT(PeakKb() - peakBefore, 100 * 1024) << "kB more at the peak";
+    // The address checker keeps freed blocks aside (256 MB at most) before reusing them.
+    const long mostKb = (qeltest::kSlowBuild ? 400 : 100) * 1024;
+    EXPECT_LT(PeakKb() - peakBefore, mostKb) << "kB more at the peak";
 
     // The silent ones go after a few seconds, and a real start is taken as before.
     // An idle wait uses no processor time: the wall bounds it, far past the few seconds.
