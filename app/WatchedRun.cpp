@@ -1,12 +1,12 @@
 #include "app/WatchedRun.h"
 
-#include <QFile>
 #include <cerrno>
 #include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "app/CaseRecovery.h"
+#include "app/LineCoding.h"
 #include "app/QELApp.h"
 #include "app/doc/QELDoc.h"
 #include "platform/win/MessageBox.h"
@@ -60,9 +60,9 @@ void CWatchedRun::Send(const QByteArray& line)
 
 void CWatchedRun::Beat()
 {
-    const QByteArray sCase = QFile::encodeName(m_App.GetSessionRestartCommand().value(1));
+    const QString sCase = m_App.GetSessionRestartCommand().value(1);
     if (!m_bCaseSent || sCase != m_LastCase) {
-        Send('C' + sCase.toPercentEncoding() + '\n');
+        Send('C' + EncodeLine(sCase) + '\n');
         m_LastCase = sCase;
         m_bCaseSent = true;
     } else {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <cstdint>
 
@@ -36,7 +37,7 @@ private:
     int m_nLink;
     QTimer m_Timer;
     bool m_bCaseSent = false;
-    QByteArray m_LastCase;
+    QString m_LastCase;
     // The last change seen, and how long ago.
     const CQELDoc* m_pDoc = nullptr;
     std::uint64_t m_nChange = 0;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "app/AppMain.h"
+#include "app/LineCoding.h"
 #include "platform/win/MessageBox.h"
 
 namespace {
@@ -135,7 +137,7 @@ void TakeLine(const std::string& line, ChildRun& run, bool& bArmed)
         run.bLeaving = true;
         break;
     case 'C':
-        run.sCase = QByteArray::fromPercentEncoding(QByteArray::fromStdString(line.substr(1))).toStdString();
+        run.sCase = QFile::encodeName(DecodeLine(QByteArrayView(line).sliced(1))).toStdString();
         run.bCaseKnown = true;
         break;
     default: break;
