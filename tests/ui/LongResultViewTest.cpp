@@ -385,6 +385,10 @@ TEST_F(LongResultViewTest, AWideTableIsReadWholeInTimeAndWithinTheCache)
     const std::size_t mostCells = (CGridCtrl::kMostCachedCells / nCols + 8) * nCols;
     ASSERT_LT(mostCells, CGridCtrl::kMostCachedRows * nCols);
 
+    // Cells made three times over took 12.7 s of processor time. The address checker slows
+    // the making of cells far more than the slow builds' usual factor, the more so on a busy
+    // machine.
+    const double mostSeconds = qeltest::kSlowBuild ? 50.0 : 5.0;
     double start = qeltest::ThreadCpuSeconds();
     std::size_t heldCells = 0;
     int wrong = 0;
@@ -399,7 +403,7 @@ TEST_F(LongResultViewTest, AWideTableIsReadWholeInTimeAndWithinTheCache)
     const double readSeconds = qeltest::ThreadCpuSeconds() - start;
     EXPECT_EQ(wrong, 0);
     EXPECT_LE(heldCells, mostCells);
-    EXPECT_LT(readSeconds, 5.0 * qeltest::kSlowFactor);
+    EXPECT_LT(readSeconds, mostSeconds);
     // A row read again after the cache let it go is built again as it was.
     const PointLoadEffect& e = out->GetResults<CEnvelopeResults>()->GetEnvReaction(kSpans)->m_vMax[7];
     EXPECT_EQ(grid->GetItemText(8, 2 + 4 * kSpans), ResultText(e.val, CSettings::Instance().General.DecimalPlaces.GVW));
@@ -410,7 +414,7 @@ TEST_F(LongResultViewTest, AWideTableIsReadWholeInTimeAndWithinTheCache)
     const QString path = dir.filePath(QStringLiteral("wide.csv"));
     start = qeltest::ThreadCpuSeconds();
     ASSERT_TRUE(grid->Save(path.toStdWString().c_str()));
-    EXPECT_LT(qeltest::ThreadCpuSeconds() - start, 5.0 * qeltest::kSlowFactor);
+    EXPECT_LT(qeltest::ThreadCpuSeconds() - start, mostSeconds);
     EXPECT_EQ(grid->GetBuiltRowCount(), built);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
