@@ -119,7 +119,7 @@ public:
     // Every row of a table read whole, through GetCell (as painting, scrolling and the keys
     // read it) and through Save Grid, each in seconds of this process's CPU time.
     struct WholeRead {
-        double cells = 0, save = 0;
+        double open = 0, cells = 0, save = 0;
         double heldMB = 0, peakMB = 0; // before the read; at its peak
         int rows = 0, built = 0;       // data rows; built at the end of the read
     };
@@ -136,8 +136,10 @@ public:
         pSub->resize(1200, 860);
         pSub->show();
         pView->OnInitialUpdate();
+        const double opened = CpuSeconds();
         show(*pView);
         pSub->grab();
+        t.open = CpuSeconds() - opened;
         CGridCtrl* grid = pView->m_pGrid;
         ResetPeakResident();
         t.heldMB = ResidentMB("VmRSS:");
@@ -301,13 +303,13 @@ int main(int argc, char** argv)
                 times[0][1] + times[1][1]);
 
     std::printf("\nThe envelope tables of the long result read whole (CPU s; MB above what was held)\n");
-    std::printf("%-30s %8s %8s %8s %8s %8s\n", "table", "rows", "GetCell", "built", "peak MB", "Save");
+    std::printf("%-30s %8s %8s %8s %8s %8s %8s\n", "table", "rows", "open", "GetCell", "built", "peak MB", "Save");
     const auto wide = longresult::LongEnsembleResult(spans, reactionPositions);
     for (const bool bBMSF : {true, false}) {
         const Host::WholeRead w =
             host.TimeWholeRead([&](CGridView& view) { view.SetMultiMovingLoadOutput(0, bBMSF, bBMSF ? out : wide); });
-        std::printf("%-30s %8d %8.2f %8d %8.0f %8.2f\n", bBMSF ? "moments and shears" : "reactions", w.rows, w.cells,
-                    w.built, w.peakMB - w.heldMB, w.save);
+        std::printf("%-30s %8d %8.2f %8.2f %8d %8.0f %8.2f\n", bBMSF ? "moments and shears" : "reactions", w.rows,
+                    w.open, w.cells, w.built, w.peakMB - w.heldMB, w.save);
     }
 
     const Host::PositionTimes t = host.TimePositionTable(PositionResult(positions));

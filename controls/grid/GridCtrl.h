@@ -138,6 +138,10 @@ public:
     // The rows not built yet that AutoSizeColumn measures too: those holding each column's
     // widest text.
     void SetSizingRows(std::vector<int> rows) { m_vSizingRows = std::move(rows); }
+    // Texts the rows not built yet may show, by column (entry c for column c), that
+    // AutoSizeColumn measures as a cell of that column shows them: a table of thousands of
+    // columns is sized without building a row for each column's widest text.
+    void SetSizingTexts(std::vector<std::vector<std::wstring>> texts) { m_vSizingTexts = std::move(texts); }
     bool IsRowBuilt(int nRow) const;
     int GetBuiltRowCount() const;
     // Builds every row not built yet and forgets the filler.
@@ -515,6 +519,7 @@ protected:
     bool m_bBuildingAll = false;
     int m_nFillerFirstRow = 0;
     std::vector<int> m_vSizingRows;
+    std::vector<std::vector<std::wstring>> m_vSizingTexts;
     int m_nPassingReads = 0;
     std::unique_ptr<GRID_ROW> m_pPassingRow;
     int m_nPassingRow = -1;

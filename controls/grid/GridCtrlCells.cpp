@@ -132,6 +132,7 @@ void CGridCtrl::SetRowFiller(int nFirstRow, RowFiller filler)
     m_vCachedRows.clear();
     if (!m_RowFiller) {
         m_vSizingRows.clear();
+        m_vSizingTexts.clear();
         m_RowExporter = nullptr;
     }
 }
@@ -306,7 +307,10 @@ bool CGridCtrl::ExportRow(int nRow, std::vector<std::wstring>& texts) const
 {
     if (!m_RowExporter || !IsFillerRow(nRow) || nRow >= m_nRows || IsRowBuilt(nRow))
         return false;
-    texts.assign(static_cast<std::size_t>(m_nCols), std::wstring());
+    // Cleared, not made anew: each text keeps its room for the next row.
+    texts.resize(static_cast<std::size_t>(m_nCols));
+    for (std::wstring& text : texts)
+        text.clear();
     try {
         m_RowExporter(nRow, texts);
     } catch (const std::exception&) {

@@ -32,6 +32,23 @@ void CGridCtrl::MeasureColumns(const std::vector<int>& cols, UINT nAutoSizeStyle
     for (const int row : m_vSizingRows)
         if (row >= nStartRow && row <= nEndRow && !IsRowBuilt(row))
             measure(row);
+    // The sizing texts, each in a copy of the column's cell in the first row the filler
+    // builds: its font, margins and format are those of the rest.
+    const int sample = std::max(m_nFillerFirstRow, m_nFixedRows);
+    if (m_vSizingTexts.empty() || !m_RowFiller || sample < nStartRow || sample > nEndRow)
+        return;
+    CGridCell scratch;
+    for (std::size_t k = 0; k < cols.size(); ++k) {
+        const auto col = static_cast<std::size_t>(cols[k]);
+        const CGridCellBase* pCell = col < m_vSizingTexts.size() ? GetCell(sample, cols[k]) : nullptr;
+        if (!pCell)
+            continue;
+        scratch = *pCell;
+        for (const std::wstring& text : m_vSizingTexts[col]) {
+            scratch.SetText(text.c_str());
+            widths[k] = std::max(widths[k], static_cast<int>(scratch.GetCellExtent(&dc).cx));
+        }
+    }
 }
 
 BOOL CGridCtrl::AutoSizeColumn(int nCol, UINT nAutoSizeStyle, BOOL bResetScroll)

@@ -324,8 +324,8 @@ BOOL CGridCtrl::Save(LPCTSTR strFileName, const SaveProgress& progress)
     const auto write = [&](int fd) {
         std::wstring block = L"sep=;\r\n";
         const auto flush = [&] {
-            const QByteArray bytes = QString::fromStdWString(block).toLocal8Bit();
-            WriteAllToFile(fd, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            // The local 8-bit coding, which is UTF-8 here, without a copy through QString.
+            WriteAllToFile(fd, WideToUtf8(block));
             block.clear();
         };
         std::vector<std::wstring> texts;

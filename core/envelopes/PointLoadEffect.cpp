@@ -2,7 +2,8 @@
 
 #include "core/loads/LoadModel.h"
 
-std::wstring PointLoadEffect::GetLoadModelName() const
+const std::wstring& PointLoadEffect::GetLoadModelName() const
 {
-    return pLM ? pLM->GetDescription() : L"Zero LM";
+    static const std::wstring kNone = L"Zero LM";
+    return pLM ? pLM->m_Description : kNone;
 }

@@ -30,15 +30,16 @@ struct PointLoadEffect {
     LoadEffectType type = LET_MOMENT;
     std::shared_ptr<CLoadModel> pLM; // empty for a zero entry that no load model caused
 
-    // The load model's description, or "Zero LM" when no load model caused the effect.
-    std::wstring GetLoadModelName() const;
+    // The load model's description, or "Zero LM" when no load model caused the effect; valid
+    // while the load model lives.
+    const std::wstring& GetLoadModelName() const;
     // Every number of it finite: what a file may hold.
     bool IsFinite() const { return std::isfinite(val) && std::isfinite(xBeam) && std::isfinite(xLoadModel); }
 
     QEL_DECLARE_SERIALIZE;
 };
 
-inline std::wstring GetLoadModelName(const PointLoadEffect& effect)
+inline const std::wstring& GetLoadModelName(const PointLoadEffect& effect)
 {
     return effect.GetLoadModelName();
 }

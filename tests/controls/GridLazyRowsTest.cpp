@@ -231,6 +231,35 @@ TEST(GridLazyRows, SizingEveryColumnFillsEachSizingRowOnce)
     EXPECT_GT(g.grid.GetColumnWidth(2), 0);
 }
 
+// A reaction table of thousands of columns is sized by the texts each column may show, each
+// measured in the font its cells have, with one row filled to stand for the rest.
+TEST(GridLazyRows, SizingTextsAreMeasuredInTheColumnsOwnFont)
+{
+    LazyGrid g(1000);
+    LOGFONT big = *g.grid.GetDefaultCell(FALSE, FALSE)->GetFont();
+    big.lfHeight *= 3;
+    g.grid.SetRowFiller(1, [&g, &big](int row) {
+        ++g.calls;
+        g.grid.SetItemText(row, 2, L"x");
+        g.grid.GetCell(row, 2)->SetFont(&big);
+    });
+    const std::wstring longest = L"a much longer text than any other";
+    g.grid.SetSizingTexts({{}, {L"x"}, {L"x", longest}});
+    CClientDC dc(&g.grid);
+    CGridCell sample;
+    sample.SetGrid(&g.grid);
+    sample.SetFont(&big);
+    const int wideInBig = sample.GetTextExtent(longest.c_str(), &dc).cx;
+    ASSERT_GT(wideInBig, g.grid.GetDefaultCell(FALSE, FALSE)->GetTextExtent(longest.c_str(), &dc).cx);
+
+    const int calls = g.calls;
+    g.grid.AutoSizeColumns(3);
+    EXPECT_GE(g.grid.GetColumnWidth(2), wideInBig);
+    EXPECT_LT(g.grid.GetColumnWidth(1), wideInBig / 3);
+    EXPECT_EQ(g.calls - calls, 1);
+    EXPECT_TRUE(g.BuiltRows() == std::vector<int>{0});
+}
+
 TEST(GridLazyRows, DeletingARowBuildsTheRestInPlaceFirst)
 {
     LazyGrid g(20);

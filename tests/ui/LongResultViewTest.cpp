@@ -375,8 +375,11 @@ TEST_F(LongResultViewTest, AWideTableIsReadWholeInTimeAndWithinTheCache)
     constexpr int kSpans = 300, kPositions = 3'000;
     const auto out = longresult::LongEnsembleResult(kSpans, kPositions);
     CGridView* view = host.Open(std::make_unique<CGridView>());
+    double start = qeltest::ThreadCpuSeconds();
     view->SetMultiMovingLoadOutput(0, false, out);
     GrabClient(*view->m_pGrid);
+    // Sizing every column by building the rows that held its widest texts took 2.4 s.
+    EXPECT_LT(qeltest::ThreadCpuSeconds() - start, qeltest::kSlowBuild ? 10.0 : 1.0);
     CGridCtrl* grid = view->m_pGrid;
     ASSERT_EQ(grid->GetRowCount(), kPositions + 1);
     ASSERT_EQ(grid->GetColumnCount(), 2 + 4 * (kSpans + 1));
@@ -389,7 +392,7 @@ TEST_F(LongResultViewTest, AWideTableIsReadWholeInTimeAndWithinTheCache)
     // the making of cells far more than the slow builds' usual factor, the more so on a busy
     // machine.
     const double mostSeconds = qeltest::kSlowBuild ? 50.0 : 5.0;
-    double start = qeltest::ThreadCpuSeconds();
+    start = qeltest::ThreadCpuSeconds();
     std::size_t heldCells = 0;
     int wrong = 0;
     for (int row = 0; row < grid->GetRowCount(); ++row) {

@@ -6,7 +6,7 @@
 #include "ui/views/ViewLayout.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <unordered_set>
 
 CGridView::CGridView()
     : CQELViewBase(VIEW_GRID),
@@ -125,9 +125,7 @@ void CGridView::SetResultCell(int row, int col)
     if (pOld && pOld->GetRuntimeClass() == RUNTIME_CLASS(CGridCell) &&
         m_pGrid->FillerCellClass(col) == RUNTIME_CLASS(CGridCell))
         return;
-    if (!dynamic_cast<const CResultCell*>(pOld))
-        m_pGrid->SetCellType(row, col, RUNTIME_CLASS(CResultCell));
-    if (auto* pCell = dynamic_cast<CGridCellNumeric*>(m_pGrid->GetCell(row, col))) {
+    if (CResultCell* pCell = ResultCellAt(row, col)) {
         pCell->SetFormat(0x8825);
         pCell->m_dwFlags = CGridCellNumeric::NUMERIC_REAL | CGridCellNumeric::NUMERIC_NEGATIVE;
     }
@@ -197,7 +195,7 @@ void CGridView::FinishRows()
     if (m_bBuildAllRows)
         m_pGrid->BuildAllRows(); // every row is then measured
     else
-        m_pGrid->SetSizingRows(SizingRows());
+        m_pGrid->SetSizingTexts(SizingTexts());
 }
 
 // --- Rows -------------------------------------------------------------------------------------
@@ -242,7 +240,7 @@ public:
     void Number(int col, double value, Quantity quantity) override
     {
         if (std::wstring* t = At(col))
-            *t = ResultExportText(value, Decimals(quantity));
+            PutResultExportText(value, Decimals(quantity), *t);
     }
     void NotAvailable(int col) override
     {
@@ -275,26 +273,26 @@ void CGridView::ExportRow(int row, std::vector<std::wstring>& texts)
     m_Rows(static_cast<std::size_t>(row - m_nFixedRows), cells);
 }
 
-// Finds, over every row, the rows whose cells are the widest of their column: a number's
-// text is widest at the column's largest or smallest value (most digits, or a sign), a
-// text column's at one of its distinct texts.
+// Finds, over every row, the texts that are the widest of their column: a number's text is
+// widest at the column's largest or smallest value (most digits, or a sign), a text
+// column's at one of its distinct texts.
 class CGridView::CWidestCells final : public CRowCells {
 public:
     explicit CWidestCells(std::size_t nCols) : m_vColumns(nCols + 1) {}
-    void SetRow(std::size_t i) { m_nRow = i; }
 
-    void Number(int col, double value, Quantity) override
+    void Number(int col, double value, Quantity quantity) override
     {
         Column* c = At(col);
         if (!c)
             return;
+        const int decimals = Decimals(quantity);
         if (!c->bNumber || value > c->max) {
             c->max = value;
-            c->maxRow = m_nRow;
+            c->maxDecimals = decimals;
         }
         if (!c->bNumber || value < c->min) {
             c->min = value;
-            c->minRow = m_nRow;
+            c->minDecimals = decimals;
         }
         c->bNumber = true;
     }
@@ -306,24 +304,22 @@ public:
     }
     void Heading(const std::wstring& text) override { Take(m_vColumns[0], text); }
 
-    // Grid rows, first data row at firstRow.
-    std::vector<int> Rows(int firstRow) const
+    // By column: the texts to measure.
+    std::vector<std::vector<std::wstring>> Texts() const
     {
-        std::vector<int> rows;
-        auto add = [&](std::size_t i) { rows.push_back(firstRow + static_cast<int>(i)); };
-        for (const Column& c : m_vColumns) {
+        std::vector<std::vector<std::wstring>> texts(m_vColumns.size());
+        for (std::size_t col = 0; col < m_vColumns.size(); ++col) {
+            const Column& c = m_vColumns[col];
             if (c.bNumber) {
-                add(c.maxRow);
-                add(c.minRow);
+                texts[col].push_back(ResultText(c.max, c.maxDecimals));
+                texts[col].push_back(ResultText(c.min, c.minDecimals));
             }
-            for (const auto& entry : c.texts)
-                add(entry.second);
-            if (c.nLongest > 0)
-                add(c.longestRow);
+            for (const auto& text : c.texts)
+                texts[col].push_back(text);
+            if (!c.longest.empty())
+                texts[col].push_back(c.longest);
         }
-        std::sort(rows.begin(), rows.end());
-        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-        return rows;
+        return texts;
     }
 
 private:
@@ -334,11 +330,11 @@ private:
         bool bNumber = false;
         double max = 0.0;
         double min = 0.0;
-        std::size_t maxRow = 0;
-        std::size_t minRow = 0;
-        std::unordered_map<std::wstring, std::size_t> texts;
-        std::size_t nLongest = 0;
-        std::size_t longestRow = 0;
+        int maxDecimals = 0;
+        int minDecimals = 0;
+        std::unordered_set<std::wstring> texts;
+        std::wstring longest;
+        std::wstring last;
     };
 
     Column* At(int col)
@@ -347,21 +343,22 @@ private:
                    ? &m_vColumns[static_cast<std::size_t>(col)]
                    : nullptr;
     }
-    void Take(Column& c, const std::wstring& text)
+    static void Take(Column& c, const std::wstring& text)
     {
+        // Next rows mostly repeat a text column's text: no look-up for each.
+        if (text == c.last)
+            return;
+        c.last = text;
         if (c.texts.size() < kDistinctTexts)
-            c.texts.emplace(text, m_nRow);
-        if (text.size() > c.nLongest) {
-            c.nLongest = text.size();
-            c.longestRow = m_nRow;
-        }
+            c.texts.insert(text);
+        if (text.size() > c.longest.size())
+            c.longest = text;
     }
 
     std::vector<Column> m_vColumns;
-    std::size_t m_nRow = 0;
 };
 
-std::vector<int> CGridView::SizingRows() const
+std::vector<std::vector<std::wstring>> CGridView::SizingTexts() const
 {
     const unsigned nRows = m_nGridRows - static_cast<unsigned>(m_nFixedRows);
     if (!m_Rows || nRows == 0)
@@ -371,15 +368,13 @@ std::vector<int> CGridView::SizingRows() const
     // of a million would hold the window for as long as building them.
     const std::size_t nSample = std::min<std::size_t>(nRows, kSizingSample);
     CWidestCells widest(m_nGridCols);
-    for (std::size_t k = 0; k < nSample; ++k) {
-        const std::size_t i = nSample == nRows ? k : k * (nRows - 1) / (nSample - 1);
-        widest.SetRow(i);
-        m_Rows(i, widest);
-    }
-    std::vector<int> rows = widest.Rows(m_nFixedRows);
+    for (std::size_t k = 0; k < nSample; ++k)
+        m_Rows(nSample == nRows ? k : k * (nRows - 1) / (nSample - 1), widest);
+    std::vector<std::vector<std::wstring>> texts = widest.Texts();
     // The last row's number is the longest.
-    rows.push_back(static_cast<int>(m_nGridRows) - 1);
-    return rows;
+    if (!texts.empty())
+        texts[0].push_back(std::to_wstring(nRows));
+    return texts;
 }
 
 void CGridView::SetRowNumber(int row)
@@ -403,12 +398,15 @@ int CGridView::Decimals(Quantity quantity)
 
 CResultCell* CGridView::ResultCellAt(int row, int col)
 {
-    auto* pCell = dynamic_cast<CResultCell*>(m_pGrid->GetCell(row, col));
-    if (pCell)
+    CGridCellBase* pOld = m_pGrid->GetCell(row, col);
+    // The class the grid made the cell in, without a cast for each of millions of cells.
+    if (pOld && pOld->GetRuntimeClass() == RUNTIME_CLASS(CResultCell))
+        return static_cast<CResultCell*>(pOld);
+    if (auto* pCell = dynamic_cast<CResultCell*>(pOld))
         return pCell;
     // A text column's cell, in a row that has a number there.
     m_pGrid->SetCellType(row, col, RUNTIME_CLASS(CResultCell));
-    pCell = dynamic_cast<CResultCell*>(m_pGrid->GetCell(row, col));
+    auto* pCell = dynamic_cast<CResultCell*>(m_pGrid->GetCell(row, col));
     if (pCell) {
         pCell->SetFormat(0x8825);
         pCell->m_dwFlags = CGridCellNumeric::NUMERIC_REAL | CGridCellNumeric::NUMERIC_NEGATIVE;

@@ -135,14 +135,14 @@ private:
 
     // Grid and headings (entry c - 1 in column c); rows from the row function.
     void StartTable(unsigned nDataRows, unsigned nDataCols, const Headings& headings, RowFunction rows);
-    // After the headings: the rows that hold each column's widest text, for AutoFit, and on
-    // the reference path every row.
+    // After the headings: each column's widest texts, for AutoFit, and on the reference path
+    // every row.
     void FinishRows();
     // The grid's filler: row number, numeric cells, then the row function's cells.
     void FillRow(int row);
-    // The data rows holding each column's widest text, found without building a row: of
+    // By column, the texts among which its widest is, found without building a row: of
     // every row up to kSizingSample rows, else of that many spread evenly.
-    std::vector<int> SizingRows() const;
+    std::vector<std::vector<std::wstring>> SizingTexts() const;
     static constexpr std::size_t kSizingSample = 20'000;
     void SetHeading(int col, const std::wstring& text);
     void SetRowNumber(int row);

@@ -12,6 +12,8 @@
 std::wstring ResultText(double dValue, int nDecimals);
 // The same for files and the clipboard: '.' and no grouping, as GetExportText gives it.
 std::wstring ResultExportText(double dValue, int nDecimals);
+// The same into out, which keeps its room: a file of millions of numbers.
+void PutResultExportText(double dValue, int nDecimals, std::wstring& out);
 
 class CResultCell : public CGridCellNumeric {
     DECLARE_DYNCREATE(CResultCell)
