@@ -6,6 +6,13 @@
 
 IMPLEMENT_DYNCREATE(CGridCellCombo, CGridCell)
 
+void CGridCellCombo::Reset()
+{
+    CGridCell::Reset();
+    m_Strings.clear();
+    m_dwStyle = CBS_DROPDOWN;
+}
+
 BOOL CGridCellCombo::Edit(int nRow, int nCol, CRect rect, CPoint, UINT nID, UINT nChar)
 {
     if (m_bEditing && m_pEditWnd)

@@ -23,6 +23,7 @@ public:
     QWidget* GetEditWnd() const override;
     CSize GetCellExtent(CDC* pDC) override;
     BOOL Draw(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEraseBkgnd = TRUE) override;
+    void Reset() override;
 
     std::vector<std::wstring> m_Strings;
     DWORD m_dwStyle = CBS_DROPDOWN;

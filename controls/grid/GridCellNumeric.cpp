@@ -12,6 +12,16 @@
 
 IMPLEMENT_DYNCREATE(CGridCellNumeric, CGridCell)
 
+void CGridCellNumeric::Reset()
+{
+    CGridCell::Reset();
+    m_bLastOverflow = false;
+    m_dwFlags = 0;
+    m_dValue = 0.0;
+    m_pNumberFmt = nullptr;
+    m_pCurrencyFmt = nullptr;
+}
+
 void CGridCellNumeric::SetText(LPCTSTR szText)
 {
     SetTextChecked(szText);

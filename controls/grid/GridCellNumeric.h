@@ -34,6 +34,7 @@ public:
     // Whether the last refused text was a number beyond the range of a double.
     bool m_bLastOverflow = false;
     BOOL Edit(int nRow, int nCol, CRect rect, CPoint point, UINT nID, UINT nChar) override;
+    void Reset() override;
 
     DWORD m_dwFlags = 0;
     double m_dValue = 0.0;

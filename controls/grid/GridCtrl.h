@@ -504,6 +504,10 @@ protected:
     void TrimCachedRows();
     bool IsRowDroppable(int nRow) const;
     void DropRow(int nRow);
+    // A row the cache dropped, its cells made again for nRow; null when none fits.
+    std::unique_ptr<GRID_ROW> SpareRow(int nRow);
+    // What every new cell gets from the grid: its grid, place and fixed state.
+    void InitCell(CGridCellBase* pCell, int nRow, int nCol);
 
     // A cell of the given class (the default class when none) for a new row.
     CGridCellBase* MakeCell(int nRow, int nCol, const CRuntimeClass* pClass);
@@ -513,6 +517,17 @@ protected:
     const CRuntimeClass* m_pRtcFiller = nullptr;
     std::vector<const CRuntimeClass*> m_vRtcFillerCols;
     std::vector<int> m_vCachedRows;                 // rows the filler built that may be dropped
+    // Rows the cache dropped, their cells kept to be used again: a row of 4,000 cells would
+    // otherwise cost 8,000 allocations each time it is built. At most half the cache.
+    struct SpareRowDelete {
+        void operator()(GRID_ROW* pRow) const
+        {
+            for (CGridCellBase* pCell : *pRow)
+                delete pCell;
+            delete pRow;
+        }
+    };
+    std::vector<std::unique_ptr<GRID_ROW, SpareRowDelete>> m_vSpareRows;
     mutable std::vector<std::uint64_t> m_vRowReads; // per row: the read count when last read
     mutable std::uint64_t m_nReadCount = 0;
     int m_nFillingRow = -1; // the row the filler is filling, whose changes are its own

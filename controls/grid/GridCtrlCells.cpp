@@ -130,6 +130,7 @@ void CGridCtrl::SetRowFiller(int nFirstRow, RowFiller filler)
     m_vRtcFillerCols.clear();
     // Rows built so far stay: only what the new filler builds is a cache.
     m_vCachedRows.clear();
+    m_vSpareRows.clear(); // of the classes of the filler before
     if (!m_RowFiller) {
         m_vSizingRows.clear();
         m_vSizingTexts.clear();
@@ -180,9 +181,12 @@ CGridCtrl::GRID_ROW* CGridCtrl::RowAt(int nRow) const
 
 std::unique_ptr<CGridCtrl::GRID_ROW> CGridCtrl::NewRow(int nRow)
 {
+    const bool bFillerClass = IsFillerRow(nRow) && nRow >= m_nFixedRows;
+    if (bFillerClass && !m_vSpareRows.empty())
+        if (auto pSpare = SpareRow(nRow))
+            return pSpare;
     auto pRow = std::make_unique<GRID_ROW>(static_cast<std::size_t>(m_nCols), nullptr);
     try {
-        const bool bFillerClass = IsFillerRow(nRow) && nRow >= m_nFixedRows;
         for (int col = 0; col < m_nCols; ++col) {
             const CRuntimeClass* pClass = bFillerClass && col >= m_nFixedCols ? FillerCellClass(col) : nullptr;
             (*pRow)[static_cast<std::size_t>(StoredCol(col))] =
@@ -271,8 +275,37 @@ bool CGridCtrl::IsRowDroppable(int nRow) const
 void CGridCtrl::DropRow(int nRow)
 {
     std::unique_ptr<GRID_ROW> pRow = std::move(m_RowData[static_cast<std::size_t>(nRow)]);
+    if (m_vSpareRows.size() < MostCachedRows() / 2) {
+        try {
+            m_vSpareRows.emplace_back(pRow.get());
+            pRow.release();
+            return;
+        } catch (const std::bad_alloc&) {
+        }
+    }
     for (CGridCellBase* pCell : *pRow)
         delete pCell;
+}
+
+std::unique_ptr<CGridCtrl::GRID_ROW> CGridCtrl::SpareRow(int nRow)
+{
+    std::unique_ptr<GRID_ROW, SpareRowDelete> pSpare = std::move(m_vSpareRows.back());
+    m_vSpareRows.pop_back();
+    // Only a row whose every cell is of the class the row would be made in.
+    if (pSpare->size() != static_cast<std::size_t>(m_nCols))
+        return nullptr;
+    for (int col = 0; col < m_nCols; ++col) {
+        const CGridCellBase* pCell = (*pSpare)[static_cast<std::size_t>(StoredCol(col))];
+        const CRuntimeClass* pClass = col >= m_nFixedCols ? FillerCellClass(col) : nullptr;
+        if (!pCell || pCell->GetRuntimeClass() != (pClass ? pClass : m_pRtcDefault))
+            return nullptr;
+    }
+    for (int col = 0; col < m_nCols; ++col) {
+        CGridCellBase* pCell = (*pSpare)[static_cast<std::size_t>(StoredCol(col))];
+        pCell->Reset();
+        InitCell(pCell, nRow, col);
+    }
+    return std::unique_ptr<GRID_ROW>(pSpare.release());
 }
 
 std::size_t CGridCtrl::MostCachedRows() const
@@ -598,6 +631,12 @@ CGridCellBase* CGridCtrl::MakeCell(int nRow, int nCol, const CRuntimeClass* pCla
         delete pObject;
         return nullptr;
     }
+    InitCell(pCell, nRow, nCol);
+    return pCell;
+}
+
+void CGridCtrl::InitCell(CGridCellBase* pCell, int nRow, int nCol)
+{
     pCell->SetGrid(this);
     pCell->SetCoords(nRow, nCol);
     if (nCol < m_nFixedCols)
@@ -605,7 +644,6 @@ CGridCellBase* CGridCtrl::MakeCell(int nRow, int nCol, const CRuntimeClass* pCla
     if (nRow < m_nFixedRows)
         pCell->SetState(pCell->GetState() | GCS_FIXED | GCS_FIXEDROW);
     pCell->SetFormat(pCell->GetDefaultCell()->GetFormat());
-    return pCell;
 }
 
 void CGridCtrl::DestroyCell(int nRow, int nCol)

@@ -328,6 +328,48 @@ TEST(GridLazyRows, ReadingEveryRowKeepsABoundedCacheAndWhatTheUserChanged)
     }
 }
 
+// The cache makes a row again in the cells of one it dropped: nothing of the row before
+// (font, colours, format, data, image, state) shows in it.
+TEST(GridLazyRows, ARowMadeInDroppedCellsKeepsNothingOfTheirRow)
+{
+    constexpr int kRows = 3 * static_cast<int>(CGridCtrl::kMostCachedRows);
+    LazyGrid g(kRows);
+    LOGFONT big = *g.grid.GetDefaultCell(FALSE, FALSE)->GetFont();
+    big.lfHeight *= 2;
+    const auto marked = [](int row) { return row % 7 == 0; };
+    g.grid.SetRowFiller(1, [&](int row) {
+        for (int col = 0; col < 3; ++col)
+            g.grid.SetItemText(row, col, Text(row, col).c_str());
+        if (!marked(row))
+            return;
+        CGridCellBase* pCell = g.grid.GetCell(row, 1);
+        pCell->SetFont(&big);
+        pCell->SetTextClr(RGB(255, 0, 0));
+        pCell->SetBackClr(RGB(0, 0, 255));
+        pCell->SetFormat(DT_CENTER);
+        pCell->SetData(row);
+        pCell->SetImage(2);
+        pCell->SetState(pCell->GetState() | GCS_READONLY);
+    });
+    const CGridCellBase* pPlain = g.grid.GetDefaultCell(FALSE, FALSE);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int row = 1; row <= kRows; ++row) {
+            const CGridCellBase* pCell = g.grid.GetCell(row, 1);
+            ASSERT_NE(pCell, nullptr);
+            ASSERT_EQ(std::wstring(pCell->GetText()), Text(row, 1));
+            if (marked(row))
+                continue;
+            ASSERT_TRUE(pCell->IsDefaultFont()) << row;
+            ASSERT_EQ(pCell->GetTextClr(), CLR_DEFAULT) << row;
+            ASSERT_EQ(pCell->GetBackClr(), CLR_DEFAULT) << row;
+            ASSERT_EQ(pCell->GetFormat(), pPlain->GetFormat()) << row;
+            ASSERT_EQ(pCell->GetData(), 0) << row;
+            ASSERT_EQ(pCell->GetImage(), -1) << row;
+            ASSERT_FALSE(pCell->IsReadOnly()) << row;
+        }
+    EXPECT_LE(g.grid.GetBuiltRowCount(), static_cast<int>(CGridCtrl::kMostCachedRows) + 2);
+}
+
 // A cell read lasts while fewer than half the cache's rows are read after it (the sanitizer
 // build sees a cell freed under its reader).
 TEST(GridLazyRows, ACellLastsWhileHalfTheCacheIsRead)

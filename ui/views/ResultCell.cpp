@@ -144,6 +144,13 @@ void CResultCell::SetValue(double dValue, int nDecimals)
     SetState(GetState() | GCS_MODIFIED);
 }
 
+void CResultCell::Reset()
+{
+    CGridCellNumeric::Reset();
+    m_nDecimals = -1;
+    m_bNotAvailable = false;
+}
+
 void CResultCell::SetNotAvailable()
 {
     m_bNotAvailable = true;

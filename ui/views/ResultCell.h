@@ -27,6 +27,7 @@ public:
     void SetNotAvailable();
     bool IsNotAvailable() const { return m_bNotAvailable; }
     std::wstring GetExportText() const override;
+    void Reset() override;
 
     int m_nDecimals = -1; // -1 until a value is set
     bool m_bNotAvailable = false;
