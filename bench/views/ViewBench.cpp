@@ -5,13 +5,16 @@
 // it, in the same run:
 //   table:  rows built as they come into view  |  every row built as the table opens
 //   graphs: a few points per pixel column       |  a line through every point
-// Prints the median of the runs in seconds. Then a table of load positions (the reactions
+// Prints the median of the runs in seconds. Then the two envelope tables of the long result
+// (every station's moments and shears; the reactions of every support over many load
+// positions, 4,006 columns) opened and read whole through GetCell and through Save Grid, in
+// CPU seconds, with the memory the read added. Then a table of load positions (the reactions
 // of one load model on two spans, by default 1,000,000 positions): the time to open it,
 // scroll to its end, read every cell of every row (as a script or a long scroll does), Select
 // All and Save Grid, once, with the peak memory of the read beside what the process held
 // before the table's window was made (the result's own numbers included).
 //
-//   qel_view_bench [--runs N] [--spans N] [--positions N]
+//   qel_view_bench [--runs N] [--spans N] [--reaction-positions N] [--positions N]
 //   (offscreen unless QT_QPA_PLATFORM is set)
 #include "LongResult.h"
 
