@@ -516,7 +516,7 @@ protected:
     RowExporter m_RowExporter;
     const CRuntimeClass* m_pRtcFiller = nullptr;
     std::vector<const CRuntimeClass*> m_vRtcFillerCols;
-    std::vector<int> m_vCachedRows;                 // rows the filler built that may be dropped
+    std::vector<int> m_vCachedRows; // rows the filler built that may be dropped
     // Rows the cache dropped, their cells kept to be used again: a row of 4,000 cells would
     // otherwise cost 8,000 allocations each time it is built. At most half the cache.
     struct SpareRowDelete {

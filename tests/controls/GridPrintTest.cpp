@@ -275,7 +275,12 @@ TEST(GridCsv, RowsJoinedBySemicolonsAfterTheSeparatorLine)
         // A cell holding the separator or a quote is quoted, its quotes doubled.
         {2, 2, 0, {L"a;b", L"c", L"", L"say \"hi\""}, "sep=;\r\n\"a;b\";c\r\n;\"say \"\"hi\"\"\"\r\n"},
         // Names beyond ASCII in UTF-8.
-        {1, 2, 0, {L"Stra\u00dfe", L"10 \u20ac"}, "sep=;\r\nStra\xc3\x9f" "e;10 \xe2\x82\xac\r\n"},
+        {1,
+         2,
+         0,
+         {L"Stra\u00dfe", L"10 \u20ac"},
+         "sep=;\r\nStra\xc3\x9f"
+         "e;10 \xe2\x82\xac\r\n"},
     };
     int n = 0;
     for (const Case& c : cases) {
