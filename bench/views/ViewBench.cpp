@@ -86,6 +86,30 @@ public:
         QCoreApplication::processEvents();
     }
 
+    // A window of the area showing view at 1200 x 860 pixels; null when the view could not
+    // be made.
+    template <class View>
+    QMdiSubWindow* OpenWindow(View& view)
+    {
+        auto* pSub = new QMdiSubWindow;
+        if (!view.CreateView(pSub)) {
+            delete pSub;
+            return nullptr;
+        }
+        pSub->setWidget(view.GetSafeHwnd());
+        m_pArea->addSubWindow(pSub);
+        pSub->resize(1200, 860);
+        pSub->show();
+        view.OnInitialUpdate();
+        return pSub;
+    }
+    static void CloseWindow(QMdiSubWindow* pSub)
+    {
+        pSub->close();
+        delete pSub;
+        QCoreApplication::processEvents();
+    }
+
     // Seconds from making the window to the end of its first paint.
     template <class View, class Show>
     double Time(bool bReference, Show show)
@@ -96,20 +120,13 @@ public:
             pView->m_bBuildAllRows = bReference;
         else
             pView->m_bThinSeries = !bReference;
-        auto* pSub = new QMdiSubWindow;
-        if (!pView->CreateView(pSub))
+        QMdiSubWindow* pSub = OpenWindow(*pView);
+        if (!pSub)
             return -1.0;
-        pSub->setWidget(pView->GetSafeHwnd());
-        m_pArea->addSubWindow(pSub);
-        pSub->resize(1200, 860);
-        pSub->show();
-        pView->OnInitialUpdate();
         show(*pView);
         pSub->grab(); // the first paint, children included
         const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-        pSub->close();
-        delete pSub;
-        QCoreApplication::processEvents();
+        CloseWindow(pSub);
         return seconds;
     }
 
@@ -131,14 +148,9 @@ public:
     {
         WholeRead t;
         auto pView = std::make_unique<CGridView>();
-        auto* pSub = new QMdiSubWindow;
-        if (!pView->CreateView(pSub))
+        QMdiSubWindow* pSub = OpenWindow(*pView);
+        if (!pSub)
             return t;
-        pSub->setWidget(pView->GetSafeHwnd());
-        m_pArea->addSubWindow(pSub);
-        pSub->resize(1200, 860);
-        pSub->show();
-        pView->OnInitialUpdate();
         const double opened = CpuSeconds();
         show(*pView);
         pSub->grab();
@@ -162,9 +174,7 @@ public:
         grid->Save(dir.filePath(QStringLiteral("table.csv")).toStdWString().c_str());
         t.save = CpuSeconds() - start;
         t.rows = grid->GetRowCount() - 1;
-        pSub->close();
-        delete pSub;
-        QCoreApplication::processEvents();
+        CloseWindow(pSub);
         return t;
     }
 
@@ -180,14 +190,9 @@ public:
         ResetPeakResident();
         t.heldMB = ResidentMB("VmRSS:");
         auto pView = std::make_unique<CGridView>();
-        auto* pSub = new QMdiSubWindow;
-        if (!pView->CreateView(pSub))
+        QMdiSubWindow* pSub = OpenWindow(*pView);
+        if (!pSub)
             return t;
-        pSub->setWidget(pView->GetSafeHwnd());
-        m_pArea->addSubWindow(pSub);
-        pSub->resize(1200, 860);
-        pSub->show();
-        pView->OnInitialUpdate();
         lap();
         pView->SetMovingLoadOutput(0, false, out);
         pSub->grab();
@@ -212,9 +217,7 @@ public:
         t.save = lap();
         t.rows = grid->GetRowCount() - 1;
         t.built = grid->GetBuiltRowCount();
-        pSub->close();
-        delete pSub;
-        QCoreApplication::processEvents();
+        CloseWindow(pSub);
         return t;
     }
 

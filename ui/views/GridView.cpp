@@ -125,10 +125,14 @@ void CGridView::SetResultCell(int row, int col)
     if (pOld && pOld->GetRuntimeClass() == RUNTIME_CLASS(CGridCell) &&
         m_pGrid->FillerCellClass(col) == RUNTIME_CLASS(CGridCell))
         return;
-    if (CResultCell* pCell = ResultCellAt(row, col)) {
-        pCell->SetFormat(0x8825);
-        pCell->m_dwFlags = CGridCellNumeric::NUMERIC_REAL | CGridCellNumeric::NUMERIC_NEGATIVE;
-    }
+    if (CResultCell* pCell = ResultCellAt(row, col))
+        MakeReadOnlyNumber(*pCell);
+}
+
+void CGridView::MakeReadOnlyNumber(CResultCell& cell)
+{
+    cell.SetFormat(0x8825);
+    cell.m_dwFlags = CGridCellNumeric::NUMERIC_REAL | CGridCellNumeric::NUMERIC_NEGATIVE;
 }
 
 void CGridView::AutoFit()
@@ -407,10 +411,8 @@ CResultCell* CGridView::ResultCellAt(int row, int col)
     // A text column's cell, in a row that has a number there.
     m_pGrid->SetCellType(row, col, RUNTIME_CLASS(CResultCell));
     auto* pCell = dynamic_cast<CResultCell*>(m_pGrid->GetCell(row, col));
-    if (pCell) {
-        pCell->SetFormat(0x8825);
-        pCell->m_dwFlags = CGridCellNumeric::NUMERIC_REAL | CGridCellNumeric::NUMERIC_NEGATIVE;
-    }
+    if (pCell)
+        MakeReadOnlyNumber(*pCell);
     return pCell;
 }
 

@@ -148,6 +148,7 @@ private:
     void SetRowNumber(int row);
     // One data cell made a read-only result number.
     void SetResultCell(int row, int col);
+    static void MakeReadOnlyNumber(CResultCell& cell);
     void SetNumber(int row, int col, double value, Quantity quantity);
     void SetNotAvailable(int row, int col);
     void SetTextCell(int row, int col, const std::wstring& text);

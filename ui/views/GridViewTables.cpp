@@ -11,7 +11,6 @@
 #include "ui/views/Stations.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -39,8 +38,7 @@ std::size_t MaxCount(const std::shared_ptr<CEnvelope>& pEnv)
 // arbitrary position).
 void LoadPosition(CGridView::CRowCells& cells, int col, const PointLoadEffect& e)
 {
-    const double shownZero = 0.5 * std::pow(10.0, -g_pSettings->General.DecimalPlaces.GVW);
-    if (e.pLM && !(std::fabs(e.val) < shownZero))
+    if (e.pLM && !ShowsAsZero(e.val, g_pSettings->General.DecimalPlaces.GVW))
         cells.Number(col, e.xLoadModel, CGridView::Q_LENGTH);
 }
 

@@ -17,7 +17,7 @@ constexpr double kHalfUnit[10] = {0.5, 0.05, 0.005, 5e-4, 5e-5, 5e-6, 5e-7, 5e-8
 // A value that rounds to zero is shown without a sign ("-0.00" reads as a fault in a table).
 double Shown(double dValue, int nDecimals)
 {
-    return std::fabs(dValue) < kHalfUnit[nDecimals] ? 0.0 : dValue;
+    return ShowsAsZero(dValue, nDecimals) ? 0.0 : dValue;
 }
 
 // The digits of a shown value as "%.<n>f" in the C locale gives them, without a format
@@ -108,6 +108,11 @@ void PutResultText(double dValue, int nDecimals, std::wstring& out)
         out = QLocale().toString(Shown(dValue, nDecimals), 'f', nDecimals).toStdWString();
 }
 } // namespace
+
+bool ShowsAsZero(double dValue, int nDecimals)
+{
+    return std::fabs(dValue) < kHalfUnit[std::clamp(nDecimals, 0, 9)];
+}
 
 void PutResultExportText(double dValue, int nDecimals, std::wstring& out)
 {

@@ -10,6 +10,8 @@
 // A result as the tables show it: in the user's locale with nDecimals places (0 to 9), and
 // without a sign when it rounds to zero. The graphs' tips and legends use it too.
 std::wstring ResultText(double dValue, int nDecimals);
+// Whether the value shows as zero with nDecimals places (0 to 9).
+bool ShowsAsZero(double dValue, int nDecimals);
 // The same for files and the clipboard: '.' and no grouping, as GetExportText gives it.
 std::wstring ResultExportText(double dValue, int nDecimals);
 // The same into out, which keeps its room: a file of millions of numbers.
