@@ -219,20 +219,24 @@ struct FoldLanes {
     double* minIdx;
 };
 
+// Station i alone; the wide folds below make the same choice lane by lane.
+inline void FoldAt(const FoldLanes& f, size_t i, double val, double k)
+{
+    if (val > f.maxVal[i]) {
+        f.maxVal[i] = val;
+        f.maxIdx[i] = k;
+    }
+    if (val < f.minVal[i]) {
+        f.minVal[i] = val;
+        f.minIdx[i] = k;
+    }
+}
+
 // Stations from i on, one at a time.
 void FoldTail(const FoldLanes& f, size_t i, size_t n, double k)
 {
-    for (; i < n; ++i) {
-        const double val = f.in[i];
-        if (val > f.maxVal[i]) {
-            f.maxVal[i] = val;
-            f.maxIdx[i] = k;
-        }
-        if (val < f.minVal[i]) {
-            f.minVal[i] = val;
-            f.minIdx[i] = k;
-        }
-    }
+    for (; i < n; ++i)
+        FoldAt(f, i, f.in[i], k);
 }
 
 // Which stations change is unpredictable, so the choice is made with masks, several
@@ -297,16 +301,8 @@ size_t FoldSse2(const FoldLanes& f, size_t n, double k)
 
 void CFastEnvelopeBuilder::FoldOne(Side& mx, Side& mn, size_t i, double val, double k)
 {
-    if (i >= mx.val.size())
-        return;
-    if (val > mx.val[i]) {
-        mx.val[i] = val;
-        mx.index[i] = k;
-    }
-    if (val < mn.val[i]) {
-        mn.val[i] = val;
-        mn.index[i] = k;
-    }
+    if (i < mx.val.size())
+        FoldAt(FoldLanes{nullptr, mx.val.data(), mx.index.data(), mn.val.data(), mn.index.data()}, i, val, k);
 }
 
 // Position k folded in: a stored entry is replaced only by a strictly larger (smaller)

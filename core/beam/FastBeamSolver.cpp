@@ -188,19 +188,21 @@ void CFastBeamSolver::ZeroResults(int type)
     auto zero = [](std::vector<double>& v) { std::fill(v.begin(), v.end(), 0.0); };
     switch (type) {
     case 0: zero(m_vM); break;
-    case 1: zero(m_vV); break;
+    case 1:
+        zero(m_vV);
+        m_vShearAtLoads.clear(); // zeroed shears have no sides
+        break;
     case 2: zero(m_vRot); break;
     case 3: zero(m_vDef); break;
     case 4: zero(m_vRot); break;
     default:
         zero(m_vM);
         zero(m_vV);
+        m_vShearAtLoads.clear();
         zero(m_vRot);
         zero(m_vDef);
         break;
     }
-    if (type == 1 || type < 0 || type > 4)
-        m_vShearAtLoads.clear();
     if (type == 4 || type == 5)
         zero(m_vReactions);
 }

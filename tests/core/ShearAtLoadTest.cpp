@@ -24,6 +24,7 @@
 #include "core/critical/CriticalRatioResults.h"
 #include "core/envelopes/Envelope.h"
 #include "core/envelopes/EnvelopeResults.h"
+#include "core/library/LMEFactory.h"
 #include "core/loads/LoadModel.h"
 #include "core/reference/ReferenceCollection.h"
 
@@ -33,31 +34,19 @@ constexpr double kTol = 1e-9; // kN, kNm: rounding only
 
 CLoadModel Axle()
 {
-    CLoadModel lm(1, L"100 kN axle");
-    lm.AddPointLoad(100.0, 0.0, 0.0);
-    return lm;
+    return *qeltest::PointLoad(100.0, L"100 kN axle");
 }
 
 // 100, 150, 150, 100 kN at spacings of 3, 1.5 and 3 m: its own mirror image.
 CLoadModel SymmetricTruck()
 {
-    CLoadModel lm(2, L"Symmetric truck");
-    lm.AddPointLoad(100.0, 0.0, 0.0);
-    lm.AddPointLoad(150.0, -3.0, 0.0);
-    lm.AddPointLoad(150.0, -4.5, 0.0);
-    lm.AddPointLoad(100.0, -7.5, 0.0);
-    return lm;
+    return *CLMEFactory::MakeVehicle(2, L"Symmetric truck", {100.0, 150.0, 150.0, 100.0}, {3.0, 1.5, 3.0});
 }
 
 // 60, 120, 120, 90 kN at spacings of 3.5, 1.5 and 6 m: a light front, a heavy tandem.
 CLoadModel AsymmetricTruck()
 {
-    CLoadModel lm(3, L"Asymmetric truck");
-    lm.AddPointLoad(60.0, 0.0, 0.0);
-    lm.AddPointLoad(120.0, -3.5, 0.0);
-    lm.AddPointLoad(120.0, -5.0, 0.0);
-    lm.AddPointLoad(90.0, -11.0, 0.0);
-    return lm;
+    return *CLMEFactory::MakeVehicle(3, L"Asymmetric truck", {60.0, 120.0, 120.0, 90.0}, {3.5, 1.5, 6.0});
 }
 
 struct Run {
