@@ -6,7 +6,6 @@
 #include <QRandomGenerator>
 #include <QSysInfo>
 #include <QUrl>
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -117,24 +116,12 @@ const QString& RunToken()
 
 QString CutForDisplay(const QString& sName, int nMaxChars)
 {
-    QString shown;
-    shown.reserve(std::min<qsizetype>(sName.size(), nMaxChars + 1));
-    const auto visible = [](QChar c) {
-        // U+2400 on: the symbols of the control characters.
-        return c.unicode() < 0x20 ? QChar(0x2400 + c.unicode()) : c.unicode() == 0x7F ? QChar(0x2421) : c;
-    };
-    if (sName.size() <= nMaxChars) {
-        for (const QChar c : sName)
-            shown += visible(c);
-        return shown;
-    }
     // The start and the end say most of a path: its folder and its file.
     const qsizetype nHead = nMaxChars / 2, nTail = nMaxChars - nHead - 1;
-    for (const QChar c : QStringView(sName).first(nHead))
-        shown += visible(c);
-    shown += QChar(0x2026);
-    for (const QChar c : QStringView(sName).last(nTail))
-        shown += visible(c);
+    QString shown = sName.size() <= nMaxChars ? sName : sName.first(nHead) + QChar(0x2026) + sName.last(nTail);
+    // U+2400 on: the symbols of the control characters.
+    for (QChar& c : shown)
+        c = c.unicode() < 0x20 ? QChar(0x2400 + c.unicode()) : c.unicode() == 0x7F ? QChar(0x2421) : c;
     return shown;
 }
 
@@ -301,12 +288,6 @@ void ReadNote(CCaseRecovery::Orphan& o)
     o.sTitle = CutForDisplay(o.sTitle, 255);
 }
 
-bool IsFile(const QString& sPath)
-{
-    const QFileInfo info(sPath);
-    return info.exists() && info.isFile();
-}
-
 }
 
 std::vector<CCaseRecovery::Orphan> CCaseRecovery::FindOrphans() const
@@ -325,13 +306,14 @@ std::vector<CCaseRecovery::Orphan> CCaseRecovery::FindOrphans() const
         o.pLock = CRecoveryLock::Take(dir.filePath(stem + QStringLiteral(".lock")), result);
         if (result != CRecoveryLock::Result::Taken)
             continue; // a running QEL's, or one whose lock cannot be told
-        if (!IsFile(o.sCaseFile)) {
+        const QFileInfo copy(o.sCaseFile);
+        if (!copy.isFile()) {
             // Its QEL saved and let go of it meanwhile.
             if (!QFileInfo::exists(o.sNoteFile))
                 o.pLock->RemoveFile();
             continue;
         }
-        o.written = QFileInfo(o.sCaseFile).lastModified();
+        o.written = copy.lastModified();
         // A copy whose note is lost is still the user's work, offered without its name.
         ReadNote(o);
         orphans.push_back(std::move(o));

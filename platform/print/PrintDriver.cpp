@@ -52,11 +52,6 @@ BOOL DoPreparePrinting(CPrintInfo* pInfo)
 
 namespace {
 
-std::filesystem::path NativePath(const QString& name)
-{
-    return std::filesystem::path(QFile::encodeName(name).toStdString());
-}
-
 // A job printed to a file writes a fresh file beside it, which replaces the file only once
 // the job is complete: a failed or empty print keeps what was there.
 class CFileOutput {
@@ -67,7 +62,7 @@ public:
             return;
         // A link is followed as every writer follows it: the file it names is replaced.
         int err = 0;
-        m_sFile = QFile::decodeName(LinkedFile(NativePath(m_sTarget), err).c_str());
+        m_sFile = QString::fromStdWString(PathToWide(LinkedFile(WideToPath(m_sTarget.toStdWString()), err)));
         const QFileInfo target(m_sFile);
         QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                            QStringLiteral(".XXXXXX.tmp"));
@@ -102,7 +97,7 @@ public:
                                               : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
                                                     QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
         QFile::setPermissions(m_sTemp, rights);
-        if (CheckReplaceable(NativePath(m_sFile)) != 0)
+        if (CheckReplaceable(WideToPath(m_sFile.toStdWString())) != 0)
             return false;
         // rename() replaces the target in one step; QFile::rename would not replace it.
         if (std::rename(QFile::encodeName(m_sTemp).constData(), QFile::encodeName(m_sFile).constData()) != 0)
@@ -131,7 +126,7 @@ int RunJob(CPrintable& printable, QPrinter& printer, CPrintInfo& info)
         // A folder, device or pipe is never printed over, nor a file the user may not write;
         // a folder that is not there is the printer's to report.
         const QString target = printer.outputFileName();
-        const std::filesystem::path path = NativePath(target);
+        const std::filesystem::path path = WideToPath(target.toStdWString());
         if (const int err = CheckReplaceable(path); err != 0 && err != ENOENT && err != ENOTDIR) {
             AfxMessageBox(L"Cannot print to " + target.toStdWString() + L".\n" + Utf8ToWide(ReplaceRefusal(path, err)),
                           MB_OK | MB_ICONERROR);

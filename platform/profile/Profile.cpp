@@ -107,14 +107,10 @@ struct CStore {
         if (bApart || changed.isEmpty())
             return;
         const std::wstring sName = sPath.toStdWString();
-        if (IsNotAFile(WideToPath(sName))) {
-            Tell(L"Problem saving the profile " + sName + L".\n" + Utf8ToWide(kNotAFileMessage) +
-                 L"\nIt is left as it is. " + kNotKept);
-            bApart = true;
-            return;
-        }
+        const std::filesystem::path file = WideToPath(sName);
         // Writing reads the file again: one grown past any profile is left as it is.
-        if (const std::wstring sWhy = TooLarge(WideToPath(sName)); !sWhy.empty()) {
+        if (const std::wstring sWhy = IsNotAFile(file) ? Utf8ToWide(kNotAFileMessage) + L"\n" : TooLarge(file);
+            !sWhy.empty()) {
             Tell(L"Problem saving the profile " + sName + L".\n" + sWhy + L"It is left as it is. " + kNotKept);
             bApart = true;
             return;

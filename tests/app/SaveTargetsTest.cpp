@@ -83,6 +83,26 @@ protected:
         EXPECT_TRUE(CSettings::Save(SettingsFile().wstring(), msg));
         g_pSettings->Analysis.NPOINTS_ALONG_BEAM = keep;
     }
+
+    // A command that asks for its file's name, given p, from the window f when there is one.
+    void SaveThroughDialog(int nID, const fs::path& p, CChildFrame* f = nullptr)
+    {
+        if (f)
+            Activate(f);
+        fileAnswer = p.wstring();
+        Frame().ExecuteCommand(nID);
+    }
+
+    // The table printed to the file p; whether the print dialog was shown (and accepted).
+    bool PrintToFile(const fs::path& p)
+    {
+        Activate(grid);
+        GetAppPrinter()->setOutputFormat(QPrinter::PdfFormat);
+        GetAppPrinter()->setOutputFileName(QString::fromStdString(p.string()));
+        ModalAnswer answer([](QDialog& dlg) { dlg.accept(); });
+        Frame().ExecuteCommand(ID_FILE_PRINT);
+        return answer.Answered();
+    }
 };
 
 TEST_F(SaveTargets, EveryCommandThatWritesAFileRefusesWhatIsNoFileAndLeavesItAsItWas)
@@ -99,36 +119,13 @@ TEST_F(SaveTargets, EveryCommandThatWritesAFileRefusesWhatIsNoFileAndLeavesItAsI
         std::wstring failed; // the box's text up to the reader's words
     };
     const Command commands[] = {
-        {"Save As", ".qel",
-         [&](const fs::path& p) {
-             fileAnswer = p.wstring();
-             Frame().ExecuteCommand(ID_FILE_SAVE_AS);
-         },
+        {"Save As", ".qel", [&](const fs::path& p) { SaveThroughDialog(ID_FILE_SAVE_AS, p); },
          L"Problem saving file: file is not saved.\n"},
-        {"Save Grid", ".csv",
-         [&](const fs::path& p) {
-             Activate(grid);
-             fileAnswer = p.wstring();
-             Frame().ExecuteCommand(CChildFrame::ID_SAVE_GRID);
-         },
+        {"Save Grid", ".csv", [&](const fs::path& p) { SaveThroughDialog(CChildFrame::ID_SAVE_GRID, p, grid); },
          L"Grid saving failed\n"},
-        {"Save Image", ".bmp",
-         [&](const fs::path& p) {
-             Activate(plot);
-             fileAnswer = p.wstring();
-             Frame().ExecuteCommand(CChildFrame::ID_SAVE_IMAGE);
-         },
+        {"Save Image", ".bmp", [&](const fs::path& p) { SaveThroughDialog(CChildFrame::ID_SAVE_IMAGE, p, plot); },
          L"Image saving failed\n"},
-        {"Print to a file", ".pdf",
-         [&](const fs::path& p) {
-             Activate(grid);
-             GetAppPrinter()->setOutputFormat(QPrinter::PdfFormat);
-             GetAppPrinter()->setOutputFileName(QString::fromStdString(p.string()));
-             ModalAnswer answer([](QDialog& dlg) { dlg.accept(); });
-             Frame().ExecuteCommand(ID_FILE_PRINT);
-             EXPECT_TRUE(answer.Answered());
-         },
-         L""},
+        {"Print to a file", ".pdf", [&](const fs::path& p) { EXPECT_TRUE(PrintToFile(p)); }, L""},
     };
     for (const Command& c : commands) {
         SCOPED_TRACE(c.name);
@@ -167,12 +164,7 @@ TEST_F(SaveTargets, EveryCommandThatWritesAFileRefusesOneTheUserMayNotWrite)
         std::function<void(const fs::path&)> run;
         std::wstring failed; // the box's text up to the words of every writer
     } commands[] = {
-        {"Save As",
-         [&](const fs::path& p) {
-             fileAnswer = p.wstring();
-             Frame().ExecuteCommand(ID_FILE_SAVE_AS);
-         },
-         L""},
+        {"Save As", [&](const fs::path& p) { SaveThroughDialog(ID_FILE_SAVE_AS, p); }, L""},
         {"Save",
          [&](const fs::path& p) {
              doc->SetPathName(p.wstring());
@@ -180,29 +172,9 @@ TEST_F(SaveTargets, EveryCommandThatWritesAFileRefusesOneTheUserMayNotWrite)
              doc->SetPathName(L"");
          },
          L"Problem saving file: file is not saved.\n"},
-        {"Save Grid",
-         [&](const fs::path& p) {
-             Activate(grid);
-             fileAnswer = p.wstring();
-             Frame().ExecuteCommand(CChildFrame::ID_SAVE_GRID);
-         },
-         L""},
-        {"Save Image",
-         [&](const fs::path& p) {
-             Activate(plot);
-             fileAnswer = p.wstring();
-             Frame().ExecuteCommand(CChildFrame::ID_SAVE_IMAGE);
-         },
-         L""},
-        {"Print to a file",
-         [&](const fs::path& p) {
-             Activate(grid);
-             GetAppPrinter()->setOutputFormat(QPrinter::PdfFormat);
-             GetAppPrinter()->setOutputFileName(QString::fromStdString(p.string()));
-             ModalAnswer answer([](QDialog& dlg) { dlg.accept(); });
-             Frame().ExecuteCommand(ID_FILE_PRINT);
-         },
-         L"Cannot print to "},
+        {"Save Grid", [&](const fs::path& p) { SaveThroughDialog(CChildFrame::ID_SAVE_GRID, p, grid); }, L""},
+        {"Save Image", [&](const fs::path& p) { SaveThroughDialog(CChildFrame::ID_SAVE_IMAGE, p, plot); }, L""},
+        {"Print to a file", [&](const fs::path& p) { PrintToFile(p); }, L"Cannot print to "},
     };
     for (const Command& c : commands) {
         SCOPED_TRACE(c.name);
@@ -267,12 +239,7 @@ TEST_F(SaveTargets, PrintToAFileFollowsALink)
     fs::create_symlink("real/new.pdf", dir / "dangling.pdf");
     for (const char* name : {"link.pdf", "dangling.pdf"}) {
         SCOPED_TRACE(name);
-        Activate(grid);
-        GetAppPrinter()->setOutputFormat(QPrinter::PdfFormat);
-        GetAppPrinter()->setOutputFileName(QString::fromStdString((dir / name).string()));
-        ModalAnswer answer([](QDialog& dlg) { dlg.accept(); });
-        Frame().ExecuteCommand(ID_FILE_PRINT);
-        EXPECT_TRUE(answer.Answered());
+        EXPECT_TRUE(PrintToFile(dir / name));
         EXPECT_TRUE(boxes.empty());
         EXPECT_TRUE(fs::is_symlink(dir / name));
         EXPECT_EQ(ReadAll(dir / name).substr(0, 5), "%PDF-");
