@@ -42,14 +42,6 @@ protected:
         UseAnalysisDialogs(nullptr);
         AppFixture::TearDown();
     }
-    bool Logged(const QString& prefix)
-    {
-        QListWidget* list = Frame().GetOutputWnd()->GetList();
-        for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->text().contains(prefix))
-                return true;
-        return false;
-    }
     bool Enabled(int nID)
     {
         Frame().UpdateCommandUI();
