@@ -24,14 +24,19 @@
 
 namespace {
 
-// Why a name is refused before anything is written, in the words every writer uses: no
-// file, a file the user may not write, links in a loop. Empty when it may be tried (a
-// missing folder is told by the failure itself).
+// A missing folder is told by the failure itself; the rest of CheckReplaceable's reasons
+// (no file, a file the user may not write, links in a loop) are told in the writers' words.
+bool ToldAsRefusal(int err)
+{
+    return err != 0 && err != ENOENT && err != ENOTDIR;
+}
+
+// Why a name is refused before anything is written; empty when it may be tried.
 std::wstring RefusalReason(const std::wstring& sTarget)
 {
     const std::filesystem::path path = WideToPath(sTarget);
     const int err = CheckReplaceable(path);
-    return err == 0 || err == ENOENT || err == ENOTDIR ? std::wstring() : Utf8ToWide(ReplaceRefusal(path, err));
+    return ToldAsRefusal(err) ? Utf8ToWide(ReplaceRefusal(path, err)) : std::wstring();
 }
 
 // Writes a file through a scratch copy: the writer fills a file in a private folder, and
@@ -68,7 +73,7 @@ bool ReplaceThroughScratch(const std::wstring& sTarget, Writer write, std::wstri
             }
         });
     } catch (const CFileWriteError& e) {
-        if (e.Refusal() != 0 && e.Refusal() != ENOENT && e.Refusal() != ENOTDIR)
+        if (ToldAsRefusal(e.Refusal()))
             sReason = Utf8ToWide(e.what());
         return false;
     }

@@ -57,8 +57,7 @@ void CQELDoc::ResetData()
     m_dCritRatioParam = 1.0;
 
     // The collections are elements: their results stay with them.
-    for (const ResultKind kind : {ResultKind::SinglePosition, ResultKind::MovingLoad, ResultKind::MultiMovingLoad,
-                                  ResultKind::BridgeRange, ResultKind::RefCollection})
+    for (const ResultKind kind : kResultKinds)
         LetGo({kind});
 
     const CSettings::General_Config::General_Output& output = g_pSettings->General.Output;

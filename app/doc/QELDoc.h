@@ -44,6 +44,9 @@ struct RefCollectionThreadParams;
 // latest output in the document; a reference collection keeps its own results, of a
 // calculation (all of them) or of a comparison (the proposed item's and its ratios).
 enum class ResultKind { SinglePosition, MovingLoad, MultiMovingLoad, BridgeRange, RefCollection };
+inline constexpr ResultKind kResultKinds[] = {ResultKind::SinglePosition, ResultKind::MovingLoad,
+                                              ResultKind::MultiMovingLoad, ResultKind::BridgeRange,
+                                              ResultKind::RefCollection};
 struct ResultSource {
     ResultKind kind = ResultKind::SinglePosition;
     // RefCollection: the collection; none for the outputs of every collection, which

@@ -487,8 +487,7 @@ void CQELDoc::OnToolsPurgeResults()
     int nClosed = 0;
     for (const auto& pRefCollection : m_vRefCollection)
         nClosed += LetGo({ResultKind::RefCollection, pRefCollection.get()});
-    for (const ResultKind kind : {ResultKind::SinglePosition, ResultKind::MovingLoad, ResultKind::MultiMovingLoad,
-                                  ResultKind::BridgeRange, ResultKind::RefCollection})
+    for (const ResultKind kind : kResultKinds)
         nClosed += LetGo({kind});
     AddStatus(L"Purged analysis results" + WindowsClosed(nClosed));
 }

@@ -68,13 +68,11 @@ void AddResultsOf(const CAnalysisOutput& output, std::vector<std::shared_ptr<CEn
     case AO_REFERENCESET:
     case AO_COMPAREREFSETENVS:
     case AO_CRITICALRATIOS:
-        // Every list of the set, walked as the collection walks its own.
-        if (const auto pSet = RefSetOf(output)) {
-            CReferenceCollection one;
-            one.m_vRefSet = {pSet};
-            const auto held = one.ReplacedResults(true);
-            v.insert(v.end(), held.begin(), held.end());
-        }
+        if (const auto pSet = RefSetOf(output))
+            for (const CReferenceSet::ResultList& list : CReferenceSet::kResultLists) {
+                const CReferenceSet::EnvVector& w = (*pSet).*list.pMember;
+                v.insert(v.end(), w.begin(), w.end());
+            }
         return;
     default: return; // a single position keeps no envelopes; the enhanced table reads its collection's
     }
@@ -94,6 +92,19 @@ std::shared_ptr<CReferenceCollection> CollectionOf(const CAnalysisOutput& output
         if (p && Holds(*p, pSet))
             return p;
     return nullptr;
+}
+
+// Each latest output the document holds, one holder per kind (a collection's kind has three).
+template <class Doc, class F>
+void ForEachHolder(Doc& doc, F f)
+{
+    f(doc.m_spAOSinglePosition);
+    f(doc.m_spAOMovingLoad);
+    f(doc.m_spAOMultiMovingLoad);
+    f(doc.m_spAOBridgeRange);
+    f(doc.m_spAOReferenceSet);
+    f(doc.m_spAOCriticalRatios);
+    f(doc.m_spAOEnhanced);
 }
 
 template <class T, class U>
@@ -139,13 +150,7 @@ std::vector<std::shared_ptr<CAnalysisOutput>> CQELDoc::HeldOutputs(const ResultS
         if (p && IsOfSource(*p, source) && std::ranges::find(v, p) == v.end())
             v.push_back(std::move(p));
     };
-    add(m_spAOSinglePosition);
-    add(m_spAOMovingLoad);
-    add(m_spAOMultiMovingLoad);
-    add(m_spAOBridgeRange);
-    add(m_spAOReferenceSet);
-    add(m_spAOCriticalRatios);
-    add(m_spAOEnhanced);
+    ForEachHolder(*this, add);
     for (const ShownOutput& s : m_vShown)
         add(s.pOutput.lock());
     return v;
@@ -185,17 +190,10 @@ int CQELDoc::LetGo(const ResultSource& source)
     if (CDocWindows* w = dochost::Windows(); w && !shown.empty())
         nClosed = w->CloseResultViews(*this, [&](const CAnalysisOutput& o) { return shown.contains(&o); });
 
-    const auto drop = [&](auto& holder) {
+    ForEachHolder(*this, [&](auto& holder) {
         if (holder && shown.contains(holder.get()))
             holder.reset();
-    };
-    drop(m_spAOSinglePosition);
-    drop(m_spAOMovingLoad);
-    drop(m_spAOMultiMovingLoad);
-    drop(m_spAOBridgeRange);
-    drop(m_spAOReferenceSet);
-    drop(m_spAOCriticalRatios);
-    drop(m_spAOEnhanced);
+    });
     if (source.kind == ResultKind::RefCollection && source.pCollection) {
         if (source.bComparison)
             source.pCollection->ClearComparison();

@@ -3,7 +3,6 @@
 // cannot read its file leaves the run going, and it delivers its results.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QTest>
 #include <algorithm>
@@ -15,7 +14,6 @@
 #include "AppTestUtil.h"
 #include "ModalAnswer.h"
 #include "app/AppIds.h"
-#include "app/OutputWnd.h"
 #include "app/doc/QELDoc.h"
 #include "common/TestEnv.h"
 #include "doc/AnalysisTestUtil.h"
@@ -72,7 +70,6 @@ protected:
         EXPECT_EQ(doc.m_spAOMultiMovingLoad->GetLoadModelEnsemble(), doc.m_vLoadModelEnsemble.at(0));
         EXPECT_FALSE(Logged(QStringLiteral("Analysis execution stopped")));
     }
-
 
     std::wstring Saved(const char* name)
     {

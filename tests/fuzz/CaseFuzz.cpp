@@ -1391,11 +1391,10 @@ int main(int argc, char** argv)
     }
     if (!o.open.empty()) {
         // A kept file, as it is: a settings file, a profile or a note by its name.
-        const std::string ext = o.open.extension().string();
-        const FileKind kind = ext == ".xml"    ? FileKind::Settings
-                              : ext == ".conf" ? FileKind::Profile
-                              : ext == ".txt"  ? FileKind::RecoveryNote
-                                               : FileKind::XmlCase;
+        FileKind kind = FileKind::XmlCase;
+        for (const FileKind k : {FileKind::Settings, FileKind::Profile, FileKind::RecoveryNote})
+            if (o.open.extension() == KeptExtension(k))
+                kind = k;
         Seed seed{"--open", ReadAll(o.open), kind, {}};
         Mutant m;
         m.seed = &seed;
