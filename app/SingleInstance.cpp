@@ -389,18 +389,22 @@ void CInstanceServer::Queue(const QStringList& files)
         return;
     if (m_Host.raise)
         m_Host.raise();
-    const QString hold = Hold();
-    if (!hold.isEmpty() && m_Host.note) {
-        for (const QString& f : added)
-            m_Host.note(f + QStringLiteral(": opens from the desktop once ") + hold);
-        m_sNotedHold = hold;
-    }
+    if (const QString hold = Hold(); !hold.isEmpty())
+        NoteHold(added, hold);
     m_pTimer->start();
 }
 
 QString CInstanceServer::Hold() const
 {
     return m_Host.hold ? m_Host.hold() : QString();
+}
+
+void CInstanceServer::NoteHold(const QStringList& files, const QString& hold)
+{
+    if (m_Host.note)
+        for (const QString& f : files)
+            m_Host.note(f + QStringLiteral(": opens from the desktop once ") + hold);
+    m_sNotedHold = hold;
 }
 
 void CInstanceServer::OpenWhenFree()
@@ -416,10 +420,8 @@ void CInstanceServer::OpenWhenFree()
     if (const QString hold = Hold(); !hold.isEmpty()) {
         // Said again when the case waits for something else now (the dialog closed, the
         // analysis still runs).
-        if (hold != m_sNotedHold && m_Host.note)
-            for (const QString& f : m_Pending)
-                m_Host.note(f + QStringLiteral(": opens from the desktop once ") + hold);
-        m_sNotedHold = hold;
+        if (hold != m_sNotedHold)
+            NoteHold(m_Pending, hold);
         return;
     }
     m_sNotedHold.clear();

@@ -89,6 +89,8 @@ private:
     void Queue(const QStringList& files);
     void OpenWhenFree();
     QString Hold() const;
+    // The status log says what the files wait for.
+    void NoteHold(const QStringList& files, const QString& hold);
 
     QLocalServer* m_pServer = nullptr;
     QTimer* m_pTimer = nullptr;

@@ -1,30 +1,22 @@
 #include "app/WatchedRun.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "app/CaseRecovery.h"
 #include "app/LineCoding.h"
 #include "app/QELApp.h"
+#include "app/Watcher.h"
 #include "app/doc/QELDoc.h"
 #include "platform/win/MessageBox.h"
 
-namespace {
-
-// As long as the copy's own interval: a change after that much quiet would otherwise wait
-// up to a whole interval for its copy.
-qint64 QuietMs()
-{
-    const char* value = std::getenv("QEL_RECOVERY_QUIET_MS");
-    const qint64 n = value ? std::atoll(value) : 0;
-    return n > 0 ? n : CCaseRecovery::kDefaultIntervalMs;
-}
-
-}
-
-CWatchedRun::CWatchedRun(CQELApp& app, int nLink) : m_App(app), m_nLink(nLink), m_nQuietMs(QuietMs())
+// The quiet time is as long as the copy's own interval: a change after that much quiet
+// would otherwise wait up to a whole interval for its copy.
+CWatchedRun::CWatchedRun(CQELApp& app, int nLink)
+    : m_App(app),
+      m_nLink(nLink),
+      m_nQuietMs(MsFromEnvironment("QEL_RECOVERY_QUIET_MS", CCaseRecovery::kDefaultIntervalMs))
 {
     m_SinceChange.start();
     m_pDoc = app.GetDocument();

@@ -56,17 +56,6 @@ std::int64_t NowMs()
         .count();
 }
 
-std::int64_t MsFromEnvironment(const char* name, std::int64_t nDefault)
-{
-    const char* value = std::getenv(name);
-    if (!value || !*value)
-        return nDefault;
-    char* end = nullptr;
-    errno = 0;
-    const long long n = std::strtoll(value, &end, 10);
-    return errno == 0 && *end == '\0' && n > 0 ? n : nDefault;
-}
-
 bool IsSet(const char* name)
 {
     const char* value = std::getenv(name);
@@ -402,6 +391,17 @@ CRestartRule::Decision CRestartRule::Decide(const WatchedEnding& ending, std::in
 int GetWatcherLink()
 {
     return g_nLink;
+}
+
+std::int64_t MsFromEnvironment(const char* name, std::int64_t nDefault)
+{
+    const char* value = std::getenv(name);
+    if (!value || !*value)
+        return nDefault;
+    char* end = nullptr;
+    errno = 0;
+    const long long n = std::strtoll(value, &end, 10);
+    return errno == 0 && *end == '\0' && n > 0 ? n : nDefault;
 }
 
 int RunWatchedQEL(int argc, char** argv)

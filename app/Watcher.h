@@ -57,3 +57,7 @@ int RunWatchedQEL(int argc, char** argv);
 
 // The watched child's end of its link to the watcher; -1 when nobody watches.
 int GetWatcherLink();
+
+// A positive number of milliseconds from the environment, where tests shorten a limit;
+// nDefault when the variable is unset or holds no such number.
+std::int64_t MsFromEnvironment(const char* name, std::int64_t nDefault);

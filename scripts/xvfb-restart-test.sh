@@ -72,18 +72,6 @@ press() {
   xdotool windowfocus --sync "$win" 2>/dev/null || true
   xdotool key --clearmodifiers "$@"
 }
-# exit_qel WIN PROC: File > Exit; a loaded machine may open the menu late.
-exit_qel() {
-  local win=$1 proc=$2 attempt
-  for attempt in 1 2 3 4 5; do
-    press "$win" alt+f
-    sleep 0.5
-    xdotool key x
-    for _ in $(seq 1 100); do kill -0 "$proc" 2>/dev/null || return 0; sleep 0.1; done
-    xdotool key Escape Escape
-  done
-  return 1
-}
 # ended PID SECONDS: PID ends within the time; its status in $status.
 ended() {
   local pid=$1 end=$((SECONDS + $2))
@@ -91,6 +79,27 @@ ended() {
   kill -0 "$pid" 2>/dev/null && return 1
   status=0
   wait "$pid" || status=$?
+}
+# start_qel NAME: QEL on the case as a user starts it, its stderr in NAME.err; the watcher
+# in $watcher, the main window and its process in $win and $pid.
+start_qel() {
+  "$qel" "$case" 2>"$work/$1.err" &
+  watcher=$!
+  read -r win pid < <(main_window "$watcher") || fail "no main window"
+}
+# exit_qel WIN: File > Exit ends QEL and its watcher with status 0; a loaded machine may
+# open the menu late.
+exit_qel() {
+  local win=$1 attempt
+  for attempt in 1 2 3 4 5; do
+    press "$win" alt+f
+    sleep 0.5
+    xdotool key x
+    for _ in $(seq 1 100); do kill -0 "$watcher" 2>/dev/null || break 2; sleep 0.1; done
+    xdotool key Escape Escape
+  done
+  ended "$watcher" 0 || fail "File > Exit did not end QEL"
+  [ "$status" -eq 0 ] || fail "the watcher ended with $status"
 }
 # no_new_window NOT_PID SECONDS: no main window of another process shows in that time.
 no_new_window() {
@@ -106,16 +115,13 @@ no_new_window() {
 
 if [ "$mode" = real ]; then
   echo "== a crash after the real minimum run of 60 s"
-  "$qel" "$case" 2>"$work/real.err" &
-  watcher=$!
-  read -r win pid < <(main_window "$watcher") || fail "no main window"
+  start_qel real
   sleep 65
   kill -SEGV "$pid"
   read -r win2 pid2 < <(main_window "$pid") || fail "no new QEL after the crash: $(cat "$work/real.err")"
   [ "$(xdotool getwindowname "$win2")" = "$want" ] || fail "the new QEL does not show the case"
   kill -0 "$watcher" 2>/dev/null || fail "the watcher ended"
-  exit_qel "$win2" "$watcher" || fail "File > Exit did not end QEL"
-  ended "$watcher" 30 && [ "$status" -eq 0 ] || fail "the watcher ended with $status"
+  exit_qel "$win2"
   grep -q "QEL ended by SIGSEGV; starting it again." "$work/real.err" || fail "stderr: $(cat "$work/real.err")"
   echo "restarted after 60 s; File > Exit ended it with status 0"
   exit 0
@@ -124,9 +130,7 @@ fi
 export QEL_RESTART_MIN_UPTIME_MS=3000 QEL_HANG_TIMEOUT_MS=15000 QEL_RECOVERY_QUIET_MS=1000
 
 echo "== a crash with unsaved changes"
-"$qel" "$case" 2>"$work/crash.err" &
-watcher=$!
-read -r win pid < <(main_window "$watcher") || fail "no main window"
+start_qel crash
 [ "$pid" != "$watcher" ] || fail "the window belongs to the watcher"
 # A change after a quiet second gets its recovery copy at once: Insert > A26 > All A26, OK.
 sleep 2
@@ -169,9 +173,7 @@ no_new_window 0 3 || fail "a QEL started again after File > Exit"
 echo "File > Exit: status 0, nothing started again"
 
 echo "== a hang"
-"$qel" "$case" 2>"$work/hang.err" &
-watcher=$!
-read -r win pid < <(main_window "$watcher") || fail "no main window"
+start_qel hang
 sleep 4
 kill -STOP "$pid"
 read -r win2 pid2 < <(main_window "$pid") || fail "no new QEL after the hang: $(cat "$work/hang.err")"
@@ -180,13 +182,10 @@ kill -0 "$pid" 2>/dev/null && fail "the stopped QEL still runs"
 grep -q "QEL did not answer for 15 s and was ended; starting it again." "$work/hang.err" ||
   fail "stderr: $(cat "$work/hang.err")"
 echo "the stopped QEL was ended and a new one (process $pid2) shows the case"
-exit_qel "$win2" "$watcher" || fail "File > Exit did not end QEL"
-ended "$watcher" 30 && [ "$status" -eq 0 ] || fail "the watcher ended with $status"
+exit_qel "$win2"
 
 echo "== a crash before the minimum run"
-QEL_RESTART_MIN_UPTIME_MS=600000 "$qel" "$case" 2>"$work/early.err" &
-watcher=$!
-read -r win pid < <(main_window "$watcher") || fail "no main window"
+QEL_RESTART_MIN_UPTIME_MS=600000 start_qel early
 kill -SEGV "$pid"
 ended "$watcher" 30 || fail "the watcher did not end"
 [ "$status" -eq 139 ] || fail "the watcher ended with $status, not 139 (SIGSEGV)"

@@ -113,6 +113,15 @@ QTreeWidget* CopyList(QDialog& dlg)
     return dlg.findChild<QTreeWidget*>(QStringLiteral("copies"));
 }
 
+// The names the recovery question offers, as its list shows them.
+QStringList OfferedNames(QDialog& dlg)
+{
+    QStringList names;
+    for (int r = 0; r < CopyList(dlg)->topLevelItemCount(); ++r)
+        names << CopyList(dlg)->topLevelItem(r)->text(0);
+    return names;
+}
+
 void Click(QDialog& dlg, const char* button)
 {
     auto* b = dlg.findChild<QPushButton*>(QLatin1String(button));
@@ -341,8 +350,7 @@ TEST_F(Recovery, RestoreOpensTheChosenCopyAndKeepsTheOthersForTheNextStart)
     Quit();
     QStringList offered;
     EXPECT_TRUE(StartAnswering([&](QDialog& dlg) {
-        for (int r = 0; r < CopyList(dlg)->topLevelItemCount(); ++r)
-            offered << CopyList(dlg)->topLevelItem(r)->text(0);
+        offered = OfferedNames(dlg);
         QTest::keyClick(&dlg, Qt::Key_Escape);
     }));
     EXPECT_EQ(offered, (QStringList{QStringLiteral("first.qel"), QStringLiteral("QEL_config4")}));
@@ -462,8 +470,7 @@ TEST_F(Recovery, ALiveCopyIsNeitherOfferedNorTouchedWhateverItsNameUntilItsHolde
     ::close(noteLock);
     QStringList offered;
     EXPECT_TRUE(StartAnswering([&](QDialog& dlg) {
-        for (int r = 0; r < CopyList(dlg)->topLevelItemCount(); ++r)
-            offered << CopyList(dlg)->topLevelItem(r)->text(0);
+        offered = OfferedNames(dlg);
         Click(dlg, "keep");
     }));
     EXPECT_EQ(offered, QStringList{QStringLiteral("live.qel")}) << "its holder ended";
@@ -478,8 +485,7 @@ TEST_F(Recovery, ACopyUnderThisStartsProcessNumberIsOfferedAndKeptApartFromItsOw
                                    StemOf(::getpid()));
     QStringList offered;
     EXPECT_TRUE(StartAnswering([&](QDialog& dlg) {
-        for (int r = 0; r < CopyList(dlg)->topLevelItemCount(); ++r)
-            offered << CopyList(dlg)->topLevelItem(r)->text(0);
+        offered = OfferedNames(dlg);
         Click(dlg, "keep");
     }));
     EXPECT_EQ(offered, QStringList{QStringLiteral("crashed.qel")});

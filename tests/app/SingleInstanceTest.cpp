@@ -2,9 +2,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
 #include <QLocalServer>
-#include <QLocalSocket>
 #include <QStandardPaths>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -12,7 +10,6 @@
 #include <QThread>
 #include <QUrl>
 #include <atomic>
-#include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <sys/resource.h>
@@ -26,7 +23,6 @@
 #include "AppTestUtil.h"
 #include "common/NotAFiles.h"
 #include "common/TestEnv.h"
-#include "app/OutputWnd.h"
 #include "app/SingleInstance.h"
 #include "app/doc/QELDoc.h"
 #include "core/loads/LoadModel.h"
@@ -123,7 +119,6 @@ protected:
             app->GetDocument()->SetModifiedFlag(false);
         AppFixture::TearDown();
     }
-
 
     // An unchanged case whose ensemble run goes on far longer than the test.
     CQELDoc& StartLongRun()
