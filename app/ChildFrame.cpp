@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -24,19 +23,12 @@
 
 namespace {
 
-// A missing folder is told by the failure itself; the rest of CheckReplaceable's reasons
-// (no file, a file the user may not write, links in a loop) are told in the writers' words.
-bool ToldAsRefusal(int err)
-{
-    return err != 0 && err != ENOENT && err != ENOTDIR;
-}
-
 // Why a name is refused before anything is written; empty when it may be tried.
 std::wstring RefusalReason(const std::wstring& sTarget)
 {
     const std::filesystem::path path = WideToPath(sTarget);
     const int err = CheckReplaceable(path);
-    return ToldAsRefusal(err) ? Utf8ToWide(ReplaceRefusal(path, err)) : std::wstring();
+    return IsRefusedBeforeWriting(err) ? Utf8ToWide(ReplaceRefusal(path, err)) : std::wstring();
 }
 
 // Writes a file through a scratch copy: the writer fills a file in a private folder, and
@@ -73,7 +65,7 @@ bool ReplaceThroughScratch(const std::wstring& sTarget, Writer write, std::wstri
             }
         });
     } catch (const CFileWriteError& e) {
-        if (ToldAsRefusal(e.Refusal()))
+        if (IsRefusedBeforeWriting(e.Refusal()))
             sReason = Utf8ToWide(e.what());
         return false;
     }

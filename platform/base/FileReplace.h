@@ -1,4 +1,5 @@
 #pragma once
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -50,6 +51,12 @@ int CheckReplaceable(const std::filesystem::path& target);
 // whether a file is there or not. ELOOP in err (and target itself) for links in a loop or
 // too many of them; 0 otherwise.
 std::filesystem::path LinkedFile(const std::filesystem::path& target, int& err);
+// Whether a writer tells err in ReplaceRefusal's words before writing: any reason but a
+// missing folder, which the write's own failure tells.
+inline bool IsRefusedBeforeWriting(int err)
+{
+    return err != 0 && err != ENOENT && err != ENOTDIR;
+}
 // What a writer says of a name CheckReplaceable refused with err: "Access to <target> was
 // denied.", kNotAFileMessage, or the reader's words for the rest.
 std::string ReplaceRefusal(const std::filesystem::path& target, int err);

@@ -16,7 +16,6 @@
 #include <QPrinter>
 #include <QTemporaryFile>
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -127,7 +126,7 @@ int RunJob(CPrintable& printable, QPrinter& printer, CPrintInfo& info)
         // a folder that is not there is the printer's to report.
         const QString target = printer.outputFileName();
         const std::filesystem::path path = WideToPath(target.toStdWString());
-        if (const int err = CheckReplaceable(path); err != 0 && err != ENOENT && err != ENOTDIR) {
+        if (const int err = CheckReplaceable(path); IsRefusedBeforeWriting(err)) {
             AfxMessageBox(L"Cannot print to " + target.toStdWString() + L".\n" + Utf8ToWide(ReplaceRefusal(path, err)),
                           MB_OK | MB_ICONERROR);
             return -1;

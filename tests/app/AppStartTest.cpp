@@ -7,10 +7,10 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <sys/resource.h>
 #include <string>
 
 #include "AppTestUtil.h"
+#include "common/PeakMemory.h"
 #include "common/TestEnv.h"
 #include "app/AppLook.h"
 #include "app/AppIds.h"
@@ -119,14 +119,11 @@ TEST_F(AppStart, AHugeSettingsFileIsSetAsideUnreadAndTheStartStaysQuickAndSmall)
 {
     WriteSettingsFileWithPoints(500);
     std::filesystem::resize_file(SettingsFile(), std::uintmax_t(1) << 30); // sparse: no disk taken
-    struct rusage before {};
-    ::getrusage(RUSAGE_SELF, &before);
+    const long peakBeforeKb = PeakResidentKb();
     const CpuDeadline cpu(10.0);
     Start();
     EXPECT_FALSE(cpu.Passed()) << "10 s of processor time";
-    struct rusage after {};
-    ::getrusage(RUSAGE_SELF, &after);
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 100 * 1024 * kSlowFactor) << "kB more at the peak";
+    EXPECT_LT(PeakResidentKb() - peakBeforeKb, 100 * 1024 * kSlowFactor) << "kB more at the peak";
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
               L"Problem loading Program Settings file.\nThe file is larger than any settings file QEL writes (1024 "

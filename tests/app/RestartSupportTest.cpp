@@ -13,13 +13,13 @@
 #include <functional>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "AppTestUtil.h"
 #include "ModalAnswer.h"
 #include "common/CpuDeadline.h"
+#include "common/PeakMemory.h"
 #include "common/TestEnv.h"
 #include "app/CaseRecovery.h"
 #include "app/ShellRegistration.h"
@@ -91,13 +91,6 @@ QString LeaveCopy(const QString& sPathName, const QString& sTitle, const wchar_t
 }
 
 // The most resident memory the process has had, in kB.
-long PeakRssKb()
-{
-    struct rusage ru {};
-    ::getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss;
-}
-
 bool Exists(const QString& stem)
 {
     return QFile::exists(stem + QStringLiteral(".qel"));
@@ -554,14 +547,14 @@ TEST_F(Recovery, AHugeNoteIsNotReadAndItsCopyIsOfferedWithoutItsName)
     QFile note(dead + QStringLiteral(".txt"));
     ASSERT_TRUE(note.resize(qint64(1) << 30)); // sparse: no disk taken
     const CpuDeadline cpu(10.0);
-    const long rssBeforeKb = PeakRssKb();
+    const long rssBeforeKb = qeltest::PeakResidentKb();
     QString shown;
     EXPECT_TRUE(StartAnswering([&](QDialog& dlg) {
         shown = CopyList(dlg)->topLevelItem(0)->text(0);
         Click(dlg, "restore");
     }));
     EXPECT_FALSE(cpu.Passed()) << "10 s of processor time";
-    EXPECT_LT(PeakRssKb() - rssBeforeKb, 100 * 1024 * kSlowFactor) << "kB more at the peak";
+    EXPECT_LT(qeltest::PeakResidentKb() - rssBeforeKb, 100 * 1024 * kSlowFactor) << "kB more at the peak";
     EXPECT_EQ(shown, QStringLiteral("(name not kept)"));
     ASSERT_NE(app->GetDocument(), nullptr);
     ASSERT_EQ(app->GetDocument()->m_vLoadModel.size(), 1u);

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <filesystem>
 #include <random>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -22,6 +21,7 @@
 
 #include "AppTestUtil.h"
 #include "common/NotAFiles.h"
+#include "common/PeakMemory.h"
 #include "common/TestEnv.h"
 #include "app/SingleInstance.h"
 #include "app/doc/QELDoc.h"
@@ -378,13 +378,6 @@ int OpenDescriptors()
     return n;
 }
 
-long PeakKb()
-{
-    rusage ru{};
-    ::getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss;
-}
-
 // A client that speaks without waiting: what it sends is whatever the socket takes now.
 int Connect(const QString& socket)
 {
@@ -417,7 +410,7 @@ TEST(SingleInstanceSocket, RandomAndUnfinishedRequestsCostABoundedAmountAndOpenN
     QString error;
     ASSERT_EQ(first.ClaimOrHandOver(socket, {}, 1000, error), CInstanceServer::Claim::Listening);
     const int fdsBefore = OpenDescriptors();
-    const long peakBefore = PeakKb();
+    const long peakBefore = qeltest::PeakResidentKb();
 
     std::mt19937 rng(54);
     const QByteArray valid = QByteArrayLiteral("QEL-OPEN 2\n") +
@@ -460,7 +453,7 @@ TEST(SingleInstanceSocket, RandomAndUnfinishedRequestsCostABoundedAmountAndOpenN
     EXPECT_LE(OpenDescriptors() - fdsBefore, static_cast<int>(clients.size()) + CInstanceServer::kMaxConnections + 4);
     // The address checker keeps freed blocks aside (256 MB at most) before reusing them.
     const long mostKb = (qeltest::kSlowBuild ? 400 : 100) * 1024;
-    EXPECT_LT(PeakKb() - peakBefore, mostKb) << "kB more at the peak";
+    EXPECT_LT(qeltest::PeakResidentKb() - peakBefore, mostKb) << "kB more at the peak";
 
     // The silent ones go after a few seconds, and a real start is taken as before.
     // An idle wait uses no processor time: the wall bounds it, far past the few seconds.

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include "CaseFileTestUtil.h"
 #include "CaseTables.h"
@@ -28,6 +27,7 @@
 #include "core/reference/ReferenceSet.h"
 #include "TestOptions.h"
 #include "common/CpuDeadline.h"
+#include "common/PeakMemory.h"
 
 using namespace qeltest;
 
@@ -460,13 +460,6 @@ TEST_F(CaseLayoutTest, ANanInTheStoredResultsOfAFileOfTheEarlierLayoutIsRefused)
 namespace {
 
 // The most resident memory the process has held, in MB.
-double PeakResidentMB()
-{
-    struct rusage ru {};
-    ::getrusage(RUSAGE_SELF, &ru);
-    return static_cast<double>(ru.ru_maxrss) / 1024.0;
-}
-
 // A case as only a crafted file holds it: a calculated collection with overstress whose
 // first set lists one stored result (the live load of a two-span bridge of 10 m at 2,000
 // points per span) for nRepeats bridges, and nExtraSets more sets that each list it once.
@@ -519,12 +512,12 @@ TEST_F(CaseLayoutTest, AStoredResultListedTwiceIsRefusedBeforeItIsCombined)
             SCOPED_TRACE(testing::Message() << k.repeats << " repeats, " << k.extraSets << " extra sets, "
                                             << (bBinary ? "binary" : "XML"));
             const std::string file = MakeCaseFileData(RepeatedListingCase(k.repeats, k.extraSets), bBinary);
-            const double heldMB = PeakResidentMB();
+            const double heldMB = qeltest::PeakResidentKb() / 1024.0;
             const double start = qeltest::ThreadCpuSeconds();
             const std::string error = ReadError(file);
             EXPECT_EQ(error, k.refusal);
             const double cpu = qeltest::ThreadCpuSeconds() - start;
-            const double addedMB = PeakResidentMB() - heldMB;
+            const double addedMB = qeltest::PeakResidentKb() / 1024.0 - heldMB;
             std::printf("open of %zu KB: %.2f s CPU, peak %.0f MB more; %s\n", file.size() / 1024, cpu, addedMB,
                         error.empty() ? "accepted" : error.c_str());
             EXPECT_LT(cpu, 10.0 * qeltest::kSlowFactor);

@@ -62,6 +62,7 @@
 #include "app/CaseRecovery.h"
 #include "app/doc/CaseFile.h"
 #include "common/NotAFiles.h"
+#include "common/PeakMemory.h"
 #include "app/doc/DocDialogs.h"
 #include "app/doc/DocHost.h"
 #include "app/doc/QELDoc.h"
@@ -507,12 +508,6 @@ constexpr long kOpenMemoryMb = 1024;
 constexpr long kOpenMemoryMb = 512;
 #endif
 
-long PeakRssKb()
-{
-    struct rusage ru {};
-    ::getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss;
-}
 ChildFigures g_figures;
 double g_stepStartMs = 0;
 // What the current step does, for the message of one that runs past its limit; and
@@ -1055,7 +1050,7 @@ constexpr long kSmallFileMemoryMb = 100;
 // The step just ended took no more memory than a small file may.
 bool WithinSmallFileMemory(long rssBeforeKb)
 {
-    g_figures.openRssKb = PeakRssKb();
+    g_figures.openRssKb = qeltest::PeakResidentKb();
     g_figures.openGrowthKb = g_figures.openRssKb - rssBeforeKb;
     if (g_figures.openGrowthKb <= kSmallFileMemoryMb * 1024)
         return true;
@@ -1079,7 +1074,7 @@ int OpenProfile(const Mutant& m, const fs::path& path)
     WriteFile(earlier, earlierText);
     const bool bPlainFile = !m.notAFile;
     const std::string bytes = bPlainFile ? Fingerprint(path) : std::string();
-    const long rssBeforeKb = PeakRssKb();
+    const long rssBeforeKb = qeltest::PeakResidentKb();
     StartStep("the profile's read");
     const int nCount = CProfile::GetInt(L"Uses", L"Number", 0);
     const bool bRead = CProfile::WasRead();
@@ -1142,7 +1137,7 @@ int OpenNote(const Mutant& m, const fs::path& path)
 {
     const fs::path copy = fs::path(path).replace_extension(".qel");
     WriteFile(copy, SeedNamed("small", FileKind::BinaryCase).data);
-    const long rssBeforeKb = PeakRssKb();
+    const long rssBeforeKb = qeltest::PeakResidentKb();
     StartStep("the notes' read");
     CCaseRecovery recovery(QString::fromStdString(path.parent_path().string()), [] { return nullptr; });
     const QStringList dropped = recovery.DropNotesWithoutCopy();
@@ -1189,12 +1184,12 @@ int OpenOne(const Mutant& m, const fs::path& path)
         return OpenNote(m, path);
     CQELDoc doc;
     std::wstring sError;
-    const long rssBeforeKb = PeakRssKb();
+    const long rssBeforeKb = qeltest::PeakResidentKb();
     StartStep("the open");
     const bool bOpened = doc.OnOpenDocument(Utf8ToWide(path.string()), sError);
     EndStep();
     g_figures.openCpuMs = g_figures.maxStepCpuMs;
-    g_figures.openRssKb = PeakRssKb();
+    g_figures.openRssKb = qeltest::PeakResidentKb();
     g_figures.openGrowthKb = g_figures.openRssKb - rssBeforeKb;
     if (g_figures.openGrowthKb > kOpenMemoryMb * 1024) {
         std::fprintf(stderr, "the open took %ld MB more memory, past %ld MB\n", g_figures.openGrowthKb / 1024,
