@@ -34,32 +34,6 @@ std::shared_ptr<CBridge> Custom(std::vector<double> spans, std::vector<double> e
     return bridge;
 }
 
-struct Run {
-    std::shared_ptr<CLoadModel> lm;
-    std::shared_ptr<CEnvelopeResults> res;
-};
-
-Run RunOn(AnalysisPath path, const std::shared_ptr<CBridge>& bridge, const CLoadModel& model, double step, int nPoints)
-{
-    Run r{std::make_shared<CLoadModel>(model), nullptr};
-    AnalysisOptions options = qeltest::TestOptions(path);
-    options.nPointsPerSpan = nPoints;
-    CMovingLoadAnalysis a(bridge, r.lm, options);
-    int n = 0;
-    r.res = a.Analyse(Stepping{.bByStep = true, .step = step, .nSteps = n}, CAnalysisFeedback::None());
-    return r;
-}
-
-// Both paths, which must agree entry for entry; the fast path's results are returned.
-std::shared_ptr<CEnvelopeResults> RunBoth(const std::shared_ptr<CBridge>& bridge, const CLoadModel& model, double step,
-                                          int nPoints, const std::string& what)
-{
-    const Run literal = RunOn(AnalysisPath::Literal, bridge, model, step, nPoints);
-    const Run fast = RunOn(AnalysisPath::Fast, bridge, model, step, nPoints);
-    fastcases::ExpectSameResults(*literal.res, *fast.res, {{literal.lm.get(), fast.lm.get()}}, what);
-    return fast.res;
-}
-
 const PointLoadEffect& AtStation(const std::vector<PointLoadEffect>& side, double x)
 {
     for (const PointLoadEffect& e : side)
@@ -90,14 +64,14 @@ TEST(BridgeEnds, TandemWithAnAxleOnTheEndSupportOfAShortSpan)
     const double R0 = P + P * b / L1 + M1 / L1;
     EXPECT_NEAR(R0, 357.459, 1e-3);
 
-    auto res = RunBoth(Custom({L1, L2}), Tandem(), 0.1, 20, "tandem forwards");
+    auto res = fastcases::RunBothPaths(Custom({L1, L2}), Tandem(), 0.1, 20, "tandem forwards");
     EXPECT_NEAR(res->m_vCritReaction[0].max.val, R0, 0.01);
     EXPECT_NEAR(res->m_vCritReaction[0].max.xLoadModel, a, 1e-9); // the front axle 1.2 m in
 
     // Reversed the tandem is the same, and the right end of 24 + 1.5 m mirrors the left.
     CLoadModel reversed = Tandem();
     reversed.m_Direction = TD_REVERSE;
-    auto mirrored = RunBoth(Custom({L2, L1}), reversed, 0.1, 20, "tandem reversed");
+    auto mirrored = fastcases::RunBothPaths(Custom({L2, L1}), reversed, 0.1, 20, "tandem reversed");
     EXPECT_NEAR(mirrored->m_vCritReaction[2].max.val, R0, 0.01);
 }
 
@@ -108,7 +82,7 @@ TEST(BridgeEnds, SingleAxleGivesEachEndReactionItsWholeLoad)
     CLoadModel axle(1, L"Axle");
     axle.AddPointLoad(100.0, 0.0, 0.0);
     for (double L : {1.0, 1.5, 20.0}) {
-        auto res = RunBoth(Custom({L}), axle, 0.5, 20, "span " + std::to_string(L));
+        auto res = fastcases::RunBothPaths(Custom({L}), axle, 0.5, 20, "span " + std::to_string(L));
         EXPECT_TRUE(SameBits(res->m_vCritReaction[0].max.val, 100.0)) << L;
         EXPECT_TRUE(SameBits(res->m_vCritReaction[1].max.val, 100.0)) << L;
     }
@@ -135,12 +109,12 @@ TEST(BridgeEnds, PatchEnteringAndLeavingTheBridge)
     patch.AddPartialUDL(w, 0.0, 6.0);
     auto bridge = Custom({L, L, L}, {1.0, 10.0, 1.0});
     // 100 points a span: a station every 0.2 m, 4.8 and 55.2 among them.
-    auto fwd = RunBoth(bridge, patch, 0.1, 100, "patch forwards");
+    auto fwd = fastcases::RunBothPaths(bridge, patch, 0.1, 100, "patch forwards");
     EXPECT_NEAR(AtStation(fwd->GetEnvSFD()->m_vMin, c).val, V, 0.01);
 
     // Reversed, leaving over the right end: the mirror image, V(60 - c) = +16.6161 kN.
     patch.m_Direction = TD_REVERSE;
-    auto rev = RunBoth(bridge, patch, 0.1, 100, "patch reversed");
+    auto rev = fastcases::RunBothPaths(bridge, patch, 0.1, 100, "patch reversed");
     EXPECT_NEAR(AtStation(rev->GetEnvSFD()->m_vMax, 3 * L - c).val, -V, 0.01);
 }
 
@@ -153,7 +127,7 @@ TEST(BridgeEnds, PatchAheadOfTheFrontAxleStartsAndEndsOffTheBridge)
     lm.AddPartialUDL(10.0, -2.0, 10.0); // covers -2 to 8
     for (TravelDirection dir : {TD_FORWARD, TD_REVERSE}) {
         lm.m_Direction = dir;
-        auto res = RunBoth(Custom({20.0}), lm, 0.5, 20, dir == TD_FORWARD ? "forwards" : "reversed");
+        auto res = fastcases::RunBothPaths(Custom({20.0}), lm, 0.5, 20, dir == TD_FORWARD ? "forwards" : "reversed");
         EXPECT_DOUBLE_EQ(res->GetEnvReaction(0)->GetLoadPositions().front(), -0.5);
         for (int k = 0; k < 2; ++k) {
             const std::vector<double> r = res->GetEnvReaction(k)->GetValues(true);

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "RecordingFeedback.h"
+#include "TestOptions.h"
+#include "core/analysis/MovingLoadAnalysis.h"
 #include "core/bridge/Bridge.h"
 #include "core/bridge/BridgeSet.h"
 #include "core/envelopes/Envelope.h"
@@ -266,6 +268,34 @@ inline void ExpectSameResults(const CEnvelopeResults& a, const CEnvelopeResults&
     ASSERT_EQ(a.m_vCritReaction.size(), b.m_vCritReaction.size()) << what;
     for (size_t i = 0; i < a.m_vCritReaction.size(); ++i)
         ExpectSamePair(a.m_vCritReaction[i], b.m_vCritReaction[i], map, what + " reaction " + std::to_string(i));
+}
+
+// A moving load stepped by step along bridge on one path, on its own copy of model, with
+// nPoints points per span.
+struct PathRun {
+    std::shared_ptr<CLoadModel> lm;
+    std::shared_ptr<CEnvelopeResults> res;
+};
+inline PathRun RunOnPath(AnalysisPath path, const std::shared_ptr<CBridge>& bridge, const CLoadModel& model,
+                         double step, int nPoints)
+{
+    PathRun r{std::make_shared<CLoadModel>(model), nullptr};
+    AnalysisOptions options = qeltest::TestOptions(path);
+    options.nPointsPerSpan = nPoints;
+    CMovingLoadAnalysis a(bridge, r.lm, options);
+    int n = 0;
+    r.res = a.Analyse(Stepping{.bByStep = true, .step = step, .nSteps = n}, CAnalysisFeedback::None());
+    return r;
+}
+
+// Both paths, which must agree entry for entry; the fast path's results are returned.
+inline std::shared_ptr<CEnvelopeResults> RunBothPaths(const std::shared_ptr<CBridge>& bridge, const CLoadModel& model,
+                                                      double step, int nPoints, const std::string& what)
+{
+    const PathRun literal = RunOnPath(AnalysisPath::Literal, bridge, model, step, nPoints);
+    const PathRun fast = RunOnPath(AnalysisPath::Fast, bridge, model, step, nPoints);
+    ExpectSameResults(*literal.res, *fast.res, {{literal.lm.get(), fast.lm.get()}}, what);
+    return fast.res;
 }
 
 } // namespace fastcases

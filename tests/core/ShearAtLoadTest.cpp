@@ -49,30 +49,6 @@ CLoadModel AsymmetricTruck()
     return *CLMEFactory::MakeVehicle(3, L"Asymmetric truck", {60.0, 120.0, 120.0, 90.0}, {3.5, 1.5, 6.0});
 }
 
-struct Run {
-    std::shared_ptr<CLoadModel> lm;
-    std::shared_ptr<CEnvelopeResults> res;
-};
-
-Run RunOn(AnalysisPath path, const std::shared_ptr<CBridge>& bridge, const CLoadModel& model, double step)
-{
-    Run r{std::make_shared<CLoadModel>(model), nullptr};
-    CMovingLoadAnalysis a(bridge, r.lm, qeltest::TestOptions(path));
-    int n = 0;
-    r.res = a.Analyse(Stepping{.bByStep = true, .step = step, .nSteps = n}, CAnalysisFeedback::None());
-    return r;
-}
-
-// Both paths, which must agree entry for entry; the fast path's results are returned.
-std::shared_ptr<CEnvelopeResults> RunBoth(const std::shared_ptr<CBridge>& bridge, const CLoadModel& model, double step,
-                                          const std::string& what)
-{
-    const Run literal = RunOn(AnalysisPath::Literal, bridge, model, step);
-    const Run fast = RunOn(AnalysisPath::Fast, bridge, model, step);
-    fastcases::ExpectSameResults(*literal.res, *fast.res, {{literal.lm.get(), fast.lm.get()}}, what);
-    return fast.res;
-}
-
 // a is b seen in a mirror: station i of one is station N - 1 - i of the other (the spans
 // mirror each other, so do their stations), where moments keep their sign and the sides of
 // the shear swap with it; reaction k is reaction K - 1 - k. Tolerance: rounding of the
@@ -157,7 +133,7 @@ size_t StationAt(const CEnvelope& env, double x, bool bLast)
 TEST(ShearAtLoad, OneAxleOverTwoSpansTakesBothSidesAtTheMiddleSupport)
 {
     auto bridge = CBridge::Create(1, L"2 x 20 m", BC_TWOSPAN, 20.0);
-    auto res = RunBoth(bridge, Axle(), 0.5, "axle");
+    auto res = fastcases::RunBothPaths(bridge, Axle(), 0.5, qeltest::TestPoints(), "axle");
     const CEnvelope& v = *res->GetEnvSFD();
     const size_t left = StationAt(v, 20.0, false), right = StationAt(v, 20.0, true);
     EXPECT_NEAR(v.m_vMin.at(left).val, -100.0, kTol);
@@ -185,7 +161,7 @@ TEST(ShearAtLoad, MirrorSymmetricLoadsGiveMirrorSymmetricEnvelopes)
         auto bridge = CBridge::Create(1, L"B", b.config, b.span);
         for (const CLoadModel& lm : {Axle(), SymmetricTruck()}) {
             const std::string what = std::string(b.what) + ", " + (lm.m_nPL == 1 ? "axle" : "symmetric truck");
-            auto res = RunBoth(bridge, lm, b.step, what);
+            auto res = fastcases::RunBothPaths(bridge, lm, b.step, qeltest::TestPoints(), what);
             ExpectMirrored(*res, *res, what);
         }
     }
@@ -201,11 +177,14 @@ TEST(ShearAtLoad, AVehicleAndItsReversedCopyGiveMirroredEnvelopesAndEqualRatios)
     reversed.m_Direction = TD_REVERSE;
     for (const BridgeCase& b : kBridges) {
         auto bridge = CBridge::Create(1, L"B", b.config, b.span);
-        auto fwd = RunBoth(bridge, forwards, b.step, std::string(b.what) + ", forwards");
-        auto rev = RunBoth(bridge, reversed, b.step, std::string(b.what) + ", reversed");
+        auto fwd = fastcases::RunBothPaths(bridge, forwards, b.step, qeltest::TestPoints(),
+                                           std::string(b.what) + ", forwards");
+        auto rev = fastcases::RunBothPaths(bridge, reversed, b.step, qeltest::TestPoints(),
+                                           std::string(b.what) + ", reversed");
         ExpectMirrored(*fwd, *rev, b.what);
 
-        auto ref = RunBoth(bridge, SymmetricTruck(), b.step, std::string(b.what) + ", reference");
+        auto ref = fastcases::RunBothPaths(bridge, SymmetricTruck(), b.step, qeltest::TestPoints(),
+                                           std::string(b.what) + ", reference");
         const CCriticalRatioResults f = fwd->GetCriticalRatios(ref, 1.0);
         const CCriticalRatioResults r = rev->GetCriticalRatios(ref, 1.0);
         EXPECT_NEAR(f.m_BMPair.max.ratio, r.m_BMPair.max.ratio, 1e-9) << b.what;
